@@ -1,0 +1,62 @@
+// The one board in memory and the view around it. The program owns exactly one
+// instance; every operation takes it by reference, and a test makes its own.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "board/G_Define.h"
+
+namespace kelvo {
+
+// 0x00BBGGRR: low byte red, then green, then blue.
+using Color = std::uint32_t;
+
+enum class PenMode { Copy, NotXor };
+
+struct Point {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  bool operator==(const Point &) const = default;
+};
+
+struct BoardState {
+  SlotArray<TNail, kNailCapacity> Nails;
+  SlotArray<TPin, kPinCapacity> Pins;
+  SlotArray<TPartBox, kPartCapacity> Parts;
+  SlotArray<TOutlinePoint, kOutlineCapacity> Outline;
+  std::uint16_t NailCount = 0;
+  std::uint16_t PinCount = 0;
+  std::uint16_t PartCount = 0;
+  std::uint16_t OutlineCount = 0;
+
+  // View.
+  std::int32_t BaseScale = 0; // world units per 1024 pixels at the base zoom
+  std::int32_t Scale = 0;     // world units per 1024 pixels now
+  SideStr CurSide;            // empty until the first load
+  std::uint8_t Rotation = 0;  // quarter turns since the last load or home view
+  double HomeX = 0;           // Pins[1] as loaded
+  double HomeY = 0;
+  std::string DataDir; // ends with the path separator
+
+  // Entries 1..17; entry 0 is never a colour code's colour.
+  std::array<Color, 18> Palette{};
+
+  // The item the last click picked; SelColor 0 means none is marked.
+  std::uint8_t SelColor = 0;
+  bool SelIsPin = false;
+  std::int32_t SelX = 0;
+  std::int32_t SelY = 0;
+
+  // Zoom box.
+  bool ZoomInBox = false;
+  bool Dragging = false;
+  PenMode SavedPenMode = PenMode::Copy;
+  Point DragStart;
+  Point DragCur;
+  Point DragEnd;
+  Point DragHalf;
+};
+
+} // namespace kelvo

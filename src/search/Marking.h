@@ -1,0 +1,41 @@
+// Highlights: a highlight is nothing but the colour code in a record's Color
+// byte. Both searches start from ResetHighlights and then mark entry line by
+// entry line.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "board/BoardState.h"
+
+namespace kelvo {
+
+// A typed number that is not one. what() is "'<item>' is not a valid integer
+// value", the item exactly as cut from its list.
+class ConvertError : public std::runtime_error {
+public:
+  explicit ConvertError(std::string_view item);
+};
+
+// Optional leading blanks, then an optional sign and decimal digits within the
+// int32 range, or "$", "x" or "0x" and up to 32 bits of hexadecimal taken as
+// an int32 pattern. Nothing may follow. Throws ConvertError otherwise.
+std::int32_t StrToInt(std::string_view text);
+
+// Nails and pins to code 1, part boxes to code 3.
+void ResetHighlights(BoardState &s);
+
+// Marks by one comma-separated list of probe numbers: nails by Number, pins by
+// Probe, and the boxes of those pins' components by name. CurSide follows the
+// last nail or pin found. Throws ConvertError at the first malformed item,
+// keeping the marks made before it.
+void MarkProbes(BoardState &s, std::string text, std::uint8_t code);
+
+// Marks by one entry line "NAME,pin,pin,...": the named component's pins, the
+// nails wired to them and every box of that name. CurSide follows the last box
+// found. Throws ConvertError at the first malformed pin number.
+void MarkComponentPins(BoardState &s, std::string text, std::uint8_t code);
+
+} // namespace kelvo

@@ -1,0 +1,113 @@
+#include "view/Drawing.h"
+
+#include <string>
+
+#include "view/Mapping.h"
+
+namespace kelvo {
+namespace {
+
+const char *RotationText(std::uint8_t rotation) {
+  switch (rotation) {
+  case 0:
+    return "Rotation: 0";
+  case 1:
+    return "Rotation: 90";
+  case 2:
+    return "Rotation: 180";
+  default:
+    return "Rotation: 270";
+  }
+}
+
+// Corner sums are formed in 64 bits so that a saturated pixel cannot overflow.
+std::int32_t Add(std::int32_t a, std::int64_t b) { return Clamp32(static_cast<std::int64_t>(a) + b); }
+
+} // namespace
+
+void DrawBoard(const BoardState &s, DrawSurface &c) {
+  c.SetCursor(CursorShape::HourGlass);
+  c.Erase();
+  c.SetStatusText(kFieldSide, s.CurSide == kTop ? "T/B: Top" : "T/B: Bottom");
+  c.SetStatusText(kFieldRotation, RotationText(s.Rotation));
+  if (!HasUsableScale(s)) {
+    c.SetCursor(CursorShape::Default);
+    return;
+  }
+  const std::int32_t m = MarkerSize(s);
+
+  for (std::size_t i = 1; i <= s.PinCount; ++i) {
+    const TPin &p = s.Pins[i];
+    if (!(p.Side == s.CurSide))
+      continue;
+    const std::int32_t px = ToScreen(s, p.X);
+    const std::int32_t py = ToScreen(s, p.Y);
+    const Color color = PaletteColor(s, p.Color);
+    if (p.Color != kCodeUnmarkedItem) {
+      c.SetFontColor(color);
+      c.TextOut(Add(px, m + 1), Add(py, -m), std::to_string(p.PinNo));
+    }
+    c.SetPenColor(color);
+    c.Ellipse(px, py, Add(px, m), Add(py, -m));
+  }
+
+  for (std::size_t i = 1; i <= s.NailCount; ++i) {
+    const TNail &n = s.Nails[i];
+    if (!(n.Side == s.CurSide))
+      continue;
+    const std::int32_t px = ToScreen(s, n.X);
+    const std::int32_t py = ToScreen(s, n.Y);
+    if (n.Color != kCodeUnmarkedItem) {
+      c.SetFontColor(s.Palette[kPaletteNailLabel]);
+      c.TextOut(Add(px, m + 1), Add(py, -m), std::to_string(n.Number));
+    }
+    c.SetPenColor(PaletteColor(s, n.Color));
+    c.Rectangle(px, py, Add(px, m), Add(py, -m));
+  }
+
+  for (std::size_t i = 1; i <= s.PartCount; ++i) {
+    const TPartBox &b = s.Parts[i];
+    if (!(b.Side == s.CurSide))
+      continue;
+    const std::int32_t x1 = ToScreen(s, b.X1);
+    const std::int32_t x2 = ToScreen(s, b.X2);
+    const std::int32_t y1 = ToScreen(s, b.Y1);
+    const std::int32_t y2 = ToScreen(s, b.Y2);
+    if (b.Color != kCodeUnmarkedBox) {
+      c.SetFontColor(s.Palette[kPalettePartLabel]);
+      c.TextOut(x1, Add(y2, 1), b.Name.View());
+    }
+    c.SetPenWidth(1);
+    c.SetPenColor(PaletteColor(s, b.Color));
+    c.Rectangle(Add(x1, -1), Add(y1, -static_cast<std::int64_t>(m) - 1), Add(x2, m), y2);
+    c.SetPenWidth(2);
+  }
+
+  c.SetPenWidth(1);
+  c.SetPenColor(s.Palette[kPaletteOutline]);
+  const TOutlinePoint &start = s.CurSide == kTop ? s.Outline[1] : s.Outline[2];
+  c.MoveTo(ToScreen(s, start.X), ToScreen(s, start.Y));
+  for (std::size_t i = 3; i <= s.OutlineCount; ++i) {
+    const TOutlinePoint &o = s.Outline[i];
+    if (o.Side == s.CurSide)
+      c.LineTo(ToScreen(s, o.X), ToScreen(s, o.Y));
+  }
+  c.SetPenWidth(2);
+  c.SetCursor(CursorShape::Default);
+}
+
+void ClearInfoAndDraw(BoardState &s, DrawSurface &c) {
+  s.SelColor = 0;
+  c.SetStatusText(kFieldPart, "Part:");
+  c.SetStatusText(kFieldPin, "Pin:");
+  c.SetStatusText(kFieldNet, "Net:");
+  c.SetStatusText(kFieldProbe, "Probe:");
+  DrawBoard(s, c);
+}
+
+void DrawDragRect(DrawSurface &c, Point p1, Point p2, PenMode mode) {
+  c.SetPenMode(mode);
+  c.Rectangle(p1.x, p1.y, p2.x, p2.y);
+}
+
+} // namespace kelvo

@@ -1,0 +1,57 @@
+#include "UiTestSupport.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <memory>
+
+namespace kelvo::test {
+
+void WhenModal(std::function<void(QWidget *)> answer, int timeoutMs) {
+  auto clock = std::make_shared<QElapsedTimer>();
+  clock->start();
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [answer, clock, timeoutMs, poll]() {
+    if (QWidget *w = QApplication::activeModalWidget(); w && w->isVisible()) {
+      answer(w);
+      *poll = nullptr; // break the cycle
+      return;
+    }
+    if (clock->elapsed() > timeoutMs) {
+      *poll = nullptr;
+      return;
+    }
+    QTimer::singleShot(10, *poll);
+  };
+  QTimer::singleShot(0, *poll);
+}
+
+void AnswerMessageBox(SeenBox *seen, const QString &button, int timeoutMs) {
+  WhenModal(
+      [seen, button](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box) {
+          w->close();
+          return;
+        }
+        seen->seen = true;
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        QAbstractButton *target = nullptr;
+        for (QAbstractButton *b : box->buttons()) {
+          QString t = b->text();
+          t.remove(QLatin1Char('&'));
+          seen->buttons << t;
+          if (t == QString(button).remove(QLatin1Char('&')))
+            target = b;
+        }
+        if (target)
+          target->click();
+        else
+          box->reject();
+      },
+      timeoutMs);
+}
+
+} // namespace kelvo::test
