@@ -1,0 +1,75 @@
+// The main window's drawing surface: a QImage that keeps the picture (so it
+// comes back when the window is uncovered), the status fields, and the
+// application cursor.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPoint>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "view/DrawSurface.h"
+
+class QLabel;
+
+namespace kelvo {
+
+class QtSurface : public DrawSurface {
+public:
+  QtSurface();
+  ~QtSurface() override;
+
+  // The six status fields; set once by the window.
+  void SetStatusLabels(const std::array<QLabel *, 6> &labels) { labels_ = labels; }
+  void SetFont(const QFont &font);
+  // Called after drawing so the window shows the new pixels.
+  void SetOnChanged(std::function<void()> f) { onChanged_ = std::move(f); }
+
+  // Resizes the image, keeping the pixels that still fit; new area is black.
+  void Resize(QSize size);
+  const QImage &Image();
+  // Ends the open painter and tells the window to repaint.
+  void Flush();
+
+  void SetPenColor(Color c) override;
+  void SetPenWidth(int w) override;
+  void SetPenMode(PenMode m) override;
+  PenMode GetPenMode() const override { return penMode_; }
+  void SetBrushStyle(BrushStyle s) override;
+  void SetFontColor(Color c) override;
+  void MoveTo(std::int32_t x, std::int32_t y) override;
+  void LineTo(std::int32_t x, std::int32_t y) override;
+  void Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override;
+  void Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override;
+  void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override;
+  void Erase() override;
+  void SetStatusText(int field, std::string_view text) override;
+  void SetCursor(CursorShape shape) override;
+
+  static QColor ToQColor(Color c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+private:
+  QPainter &Painter();
+  void ApplyPen();
+  bool Offscreen(qreal l, qreal t, qreal r, qreal b) const;
+
+  QImage image_;
+  std::unique_ptr<QPainter> painter_;
+  std::array<QLabel *, 6> labels_{};
+  std::function<void()> onChanged_;
+  QFont font_;
+  Color penColor_ = 0;
+  int penWidth_ = 1;
+  PenMode penMode_ = PenMode::Copy;
+  BrushStyle brush_ = BrushStyle::Solid;
+  Color fontColor_ = 0;
+  QPoint current_;
+  bool busy_ = false;
+  bool dirty_ = false;
+};
+
+} // namespace kelvo

@@ -1,0 +1,129 @@
+#include "view/Pointer.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "view/Drawing.h"
+#include "view/Mapping.h"
+#include "view/Transforms.h"
+
+namespace kelvo {
+namespace {
+
+bool InMarker(std::int32_t px, std::int32_t py, std::int32_t m, std::int32_t x, std::int32_t y) {
+  // 64-bit bounds: a saturated pixel plus the marker size must not wrap.
+  const std::int64_t X = x, Y = y;
+  return px <= X && X <= static_cast<std::int64_t>(px) + m && static_cast<std::int64_t>(py) - m <= Y && Y <= py;
+}
+
+std::int32_t Add(std::int32_t a, std::int64_t b) { return Clamp32(static_cast<std::int64_t>(a) + b); }
+
+void RestorePrevious(const BoardState &s, DrawSurface &c, std::int32_t m) {
+  if (s.SelColor == 0)
+    return;
+  c.SetPenColor(PaletteColor(s, s.SelColor));
+  if (s.SelIsPin)
+    c.Ellipse(s.SelX, s.SelY, Add(s.SelX, m), Add(s.SelY, -m));
+  else
+    c.Rectangle(s.SelX, s.SelY, Add(s.SelX, m), Add(s.SelY, -m));
+}
+
+} // namespace
+
+void PickAt(BoardState &s, DrawSurface &c, std::int32_t x, std::int32_t y) {
+  if (!HasUsableScale(s))
+    return; // nothing is drawn, so nothing can be under the pointer
+  const std::int32_t m = MarkerSize(s);
+  bool pinHit = false;
+  for (std::size_t i = 1; i <= s.PinCount; ++i) {
+    const TPin &p = s.Pins[i];
+    if (!(p.Side == s.CurSide))
+      continue;
+    const std::int32_t px = ToScreen(s, p.X);
+    const std::int32_t py = ToScreen(s, p.Y);
+    if (!InMarker(px, py, m, x, y))
+      continue;
+    pinHit = true;
+    RestorePrevious(s, c, m);
+    c.SetStatusText(kFieldPart, "Part:" + p.Part.Str());
+    c.SetStatusText(kFieldPin, "Pin:" + std::to_string(p.PinNo));
+    c.SetStatusText(kFieldNet, "Net:" + p.Net.Str());
+    c.SetStatusText(kFieldProbe, "Probe:" + std::to_string(p.Probe));
+    s.SelColor = p.Color;
+    s.SelIsPin = true;
+    s.SelX = px;
+    s.SelY = py;
+    c.SetPenColor(s.Palette[kPalettePick]);
+    c.Ellipse(px, py, Add(px, m), Add(py, -m));
+  }
+  if (pinHit)
+    return;
+  for (std::size_t i = 1; i <= s.NailCount; ++i) {
+    const TNail &n = s.Nails[i];
+    if (!(n.Side == s.CurSide))
+      continue;
+    const std::int32_t px = ToScreen(s, n.X);
+    const std::int32_t py = ToScreen(s, n.Y);
+    if (!InMarker(px, py, m, x, y))
+      continue;
+    RestorePrevious(s, c, m);
+    c.SetStatusText(kFieldPart, "Part:");
+    c.SetStatusText(kFieldPin, "Pin:");
+    c.SetStatusText(kFieldNet, "Net:");
+    c.SetStatusText(kFieldProbe, "Probe:" + std::to_string(n.Number));
+    s.SelColor = n.Color;
+    s.SelIsPin = false;
+    s.SelX = px;
+    s.SelY = py;
+    c.SetPenColor(s.Palette[kPalettePick]);
+    c.Rectangle(px, py, Add(px, m), Add(py, -m));
+  }
+}
+
+void BeginZoomBox(BoardState &s, DrawSurface &c, std::int32_t x, std::int32_t y) {
+  if (s.Dragging)
+    DrawDragRect(c, s.DragStart, s.DragCur, PenMode::NotXor);
+  else
+    s.SavedPenMode = c.GetPenMode();
+  s.Dragging = true;
+  s.DragStart = {x, y};
+  s.DragCur = {x, y};
+}
+
+void MoveZoomBox(BoardState &s, DrawSurface &c, std::int32_t x, std::int32_t y) {
+  if (!s.Dragging)
+    return;
+  DrawDragRect(c, s.DragStart, s.DragCur, PenMode::NotXor);
+  s.DragCur = {x, y};
+  DrawDragRect(c, s.DragStart, s.DragCur, PenMode::NotXor);
+}
+
+bool EndZoomBox(BoardState &s, DrawSurface &c, std::int32_t x, std::int32_t y, std::int32_t pressX,
+                std::int32_t pressY, std::int32_t windowWidth, std::int32_t windowHeight) {
+  if (!s.Dragging)
+    return false;
+  s.DragEnd = {x, y};
+  DrawDragRect(c, s.DragStart, s.DragEnd, PenMode::Copy);
+  s.Dragging = false;
+  c.SetPenMode(s.SavedPenMode);
+  const std::int64_t dx = std::llabs(static_cast<std::int64_t>(s.DragEnd.x) - s.DragStart.x);
+  const std::int64_t dy = std::llabs(static_cast<std::int64_t>(s.DragEnd.y) - s.DragStart.y);
+  s.DragHalf = {static_cast<std::int32_t>(dx / 2), static_cast<std::int32_t>(dy / 2)};
+  if (s.DragEnd.x < s.DragStart.x)
+    s.DragStart.x = s.DragEnd.x;
+  if (s.DragEnd.y < s.DragStart.y)
+    s.DragStart.y = s.DragEnd.y;
+  const std::int64_t cx = static_cast<std::int64_t>(s.DragStart.x) + s.DragHalf.x;
+  const std::int64_t cy = static_cast<std::int64_t>(s.DragStart.y) + s.DragHalf.y;
+  const double wx = static_cast<double>((static_cast<long double>(cx) / 1024.0L) * s.Scale);
+  const double wy = static_cast<double>((static_cast<long double>(cy) / 1024.0L) * s.Scale);
+  s.ZoomInBox = !(x < pressX && y < pressY);
+  if (s.ZoomInBox)
+    ZoomIn(s);
+  else
+    ZoomOut(s);
+  CentreOn(s, ToScreen(s, wx), ToScreen(s, wy), windowWidth, windowHeight);
+  return true;
+}
+
+} // namespace kelvo
