@@ -103,7 +103,7 @@ private:
     static const int kPins[] = {8, 14, 16, 20, 28};
     const int n = kPins[rng_.Below(5)];
     const std::string name = Name('U');
-    const double pitch = 100, x = cx + 150, y = cy + 200, rowGap = 300;
+    const double pitch = n <= 16 ? 100 : 55, x = cx + 150, y = cy + 200, rowGap = 300;
     const int perRow = n / 2;
     AddBox(name, x + 20, y + 40, x + (perRow - 1) * pitch - 20, y + rowGap - 60, side);
     for (int i = 0; i < perRow; ++i)

@@ -30,7 +30,7 @@ QPixmap MakeLogo() {
   QPainter p(&pm);
   DrawBoardGlyph(p, QRectF(2, 6, 44, 44));
   QFont f(QStringLiteral("Arial"));
-  f.setPixelSize(20);
+  f.setPixelSize(15);
   f.setBold(true);
   p.setFont(f);
   p.setPen(QColor(30, 60, 140));

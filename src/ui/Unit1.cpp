@@ -92,10 +92,9 @@ TForm1::TForm1(BoardState &state, QString programFolder, QWidget *parent)
   setWindowIcon(MakeIcon());
   setGeometry(123, 121, 800, 540);
   setFocusPolicy(Qt::StrongFocus);
+  // The board image covers the whole client area, which it keeps black where
+  // nothing is drawn; the window itself paints no background.
   setAttribute(Qt::WA_OpaquePaintEvent);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, Qt::black);
-  setPalette(pal);
   setAutoFillBackground(false);
 
   QFont font(QStringLiteral("Arial"));
@@ -141,7 +140,6 @@ void TForm1::BuildToolStrip() {
   toolStrip_->setObjectName(QStringLiteral("Panel1"));
   toolStrip_->setFrameShape(QFrame::NoFrame);
   toolStrip_->setAutoFillBackground(true);
-  toolStrip_->setPalette(QApplication::palette());
   // Presses on the strip belong to its controls, never to the board.
   toolStrip_->setAttribute(Qt::WA_NoMousePropagation);
 
@@ -183,7 +181,6 @@ void TForm1::BuildStatusBar() {
   statusBar_ = new QFrame(this);
   statusBar_->setObjectName(QStringLiteral("StatusBar1"));
   statusBar_->setAutoFillBackground(true);
-  statusBar_->setPalette(QApplication::palette());
   statusBar_->setAttribute(Qt::WA_NoMousePropagation);
   QFont barFont(QStringLiteral("Arial"));
   barFont.setPixelSize(11);
