@@ -101,10 +101,9 @@ bool LoadRecords(const std::string &path, Array &slots, std::uint16_t &count, De
     return false;
   std::size_t slot = 1;
   std::uint8_t rec[RecSize];
-  for (;;) {
-    const long pos = std::ftell(f.get());
-    if (pos < 0)
-      return false;
+  // The read position is counted here rather than asked of the stream: every
+  // successful read advances it by exactly one record.
+  for (long pos = 0;; pos += static_cast<long>(RecSize)) {
     if (pos >= size)
       break;
     // More records than the array holds: refuse the file rather than write

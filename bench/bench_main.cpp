@@ -1,0 +1,210 @@
+// Speed on a board at the format's capacity, drawn onto a 1920 x 1080 image.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPainter>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "DemoBoard.h"
+#include "board/BoardFiles.h"
+#include "search/Marking.h"
+#include "ui/QtSurface.h"
+#include "view/Drawing.h"
+#include "view/Mapping.h"
+#include "view/Pointer.h"
+#include "view/StartView.h"
+#include "view/Transforms.h"
+
+namespace kelvo {
+namespace {
+
+// One full board on disk and in memory, shared by every benchmark.
+struct Fixture {
+  std::string folder;
+  std::unique_ptr<BoardState> loaded = std::make_unique<BoardState>();
+
+  Fixture() {
+    folder = (std::filesystem::temp_directory_path() / ("kelvo-bench-" + std::to_string(getpid()))).string() + "/";
+    WriteBoard(folder, MakeFullCapacityBoard());
+    SetDefaultPalette(*loaded);
+    if (!LoadBoardFiles(*loaded, folder))
+      std::abort();
+    SetStartingView(*loaded, 1920);
+  }
+  ~Fixture() { std::filesystem::remove_all(folder); }
+};
+
+Fixture &Board() {
+  static Fixture f;
+  return f;
+}
+
+std::unique_ptr<BoardState> Copy() { return std::make_unique<BoardState>(*Board().loaded); }
+
+QtSurface &Surface() {
+  static QtSurface *s = [] {
+    auto *surface = new QtSurface;
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    surface->SetFont(font);
+    surface->Resize(QSize(1920, 1080));
+    surface->SetBrushStyle(BrushStyle::Clear);
+    surface->SetPenWidth(2);
+    return surface;
+  }();
+  return *s;
+}
+
+void BM_Load(benchmark::State &st) {
+  auto s = std::make_unique<BoardState>();
+  for (auto _ : st)
+    benchmark::DoNotOptimize(LoadBoardFiles(*s, Board().folder));
+}
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+
+void BM_DrawBoard(benchmark::State &st) {
+  auto s = Copy();
+  for (auto _ : st) {
+    DrawBoard(*s, Surface());
+    Surface().Flush();
+  }
+}
+BENCHMARK(BM_DrawBoard)->Unit(benchmark::kMillisecond);
+
+// The same shapes issued one by one straight to a QPainter: the yardstick the
+// drawing pass is judged against.
+void BM_ReferencePass(benchmark::State &st) {
+  auto s = Copy();
+  QImage img(1920, 1080, QImage::Format_RGB32);
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(13);
+  for (auto _ : st) {
+    img.fill(Qt::black);
+    QPainter p(&img);
+    p.setFont(font);
+    p.setBrush(Qt::NoBrush);
+    const int m = MarkerSize(*s);
+    auto pen = [&](Color c, int w) { p.setPen(QPen(QtSurface::ToQColor(c), w)); };
+    for (std::size_t i = 1; i <= s->PinCount; ++i) {
+      const TPin &pin = s->Pins[i];
+      if (!(pin.Side == s->CurSide))
+        continue;
+      const int px = ToScreen(*s, pin.X), py = ToScreen(*s, pin.Y);
+      if (pin.Color != 1) {
+        pen(PaletteColor(*s, pin.Color), 2);
+        p.drawText(px + m + 1, py - m + p.fontMetrics().ascent(), QString::number(pin.PinNo));
+      }
+      pen(PaletteColor(*s, pin.Color), 2);
+      p.drawEllipse(QRect(px, py - m, m, m));
+    }
+    for (std::size_t i = 1; i <= s->NailCount; ++i) {
+      const TNail &n = s->Nails[i];
+      if (!(n.Side == s->CurSide))
+        continue;
+      const int px = ToScreen(*s, n.X), py = ToScreen(*s, n.Y);
+      if (n.Color != 1) {
+        pen(s->Palette[2], 2);
+        p.drawText(px + m + 1, py - m + p.fontMetrics().ascent(), QString::number(n.Number));
+      }
+      pen(PaletteColor(*s, n.Color), 2);
+      p.drawRect(QRect(px, py - m, m, m));
+    }
+    for (std::size_t i = 1; i <= s->PartCount; ++i) {
+      const TPartBox &b = s->Parts[i];
+      if (!(b.Side == s->CurSide))
+        continue;
+      const int x1 = ToScreen(*s, b.X1), x2 = ToScreen(*s, b.X2), y1 = ToScreen(*s, b.Y1), y2 = ToScreen(*s, b.Y2);
+      if (b.Color != 3) {
+        pen(s->Palette[7], 1);
+        p.drawText(x1, y2 + 1 + p.fontMetrics().ascent(), QString::fromLatin1(b.Name.View().data(), b.Name.Len));
+      }
+      pen(PaletteColor(*s, b.Color), 1);
+      p.drawRect(QRect(QPoint(x1 - 1, y1 - m - 1), QPoint(x2 + m, y2)).normalized());
+    }
+    pen(s->Palette[13], 1);
+    QPoint cur(ToScreen(*s, s->Outline[1].X), ToScreen(*s, s->Outline[1].Y));
+    for (std::size_t i = 3; i <= s->OutlineCount; ++i)
+      if (s->Outline[i].Side == s->CurSide) {
+        const QPoint next(ToScreen(*s, s->Outline[i].X), ToScreen(*s, s->Outline[i].Y));
+        p.drawLine(cur, next);
+        cur = next;
+      }
+  }
+}
+BENCHMARK(BM_ReferencePass)->Unit(benchmark::kMillisecond);
+
+// A view command with the full redraw that ends it.
+template <void (*Command)(BoardState &)> void BM_ViewCommand(benchmark::State &st) {
+  auto s = Copy();
+  for (auto _ : st) {
+    Command(*s);
+    ClearInfoAndDraw(*s, Surface());
+    Surface().Flush();
+  }
+}
+BENCHMARK_TEMPLATE(BM_ViewCommand, ShiftRight)->Name("BM_ShiftRight")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ViewCommand, ZoomIn)->Name("BM_ZoomIn")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ViewCommand, ZoomOut)->Name("BM_ZoomOut")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ViewCommand, Turn)->Name("BM_Turn")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ViewCommand, Flip)->Name("BM_Flip")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ViewCommand, HomeView)->Name("BM_HomeView")->Unit(benchmark::kMillisecond);
+
+void BM_PickCrowdedSpot(benchmark::State &st) {
+  auto s = Copy();
+  const std::int32_t x = ToScreen(*s, s->Pins[1].X), y = ToScreen(*s, s->Pins[1].Y);
+  for (auto _ : st) {
+    PickAt(*s, Surface(), x, y);
+    Surface().Flush();
+  }
+}
+BENCHMARK(BM_PickCrowdedSpot)->Unit(benchmark::kMicrosecond);
+
+// One probe wired to every pin: every pin matches, every box has a name to find.
+void BM_ProbeSearchOneProbeOnEveryPin(benchmark::State &st) {
+  auto s = Copy();
+  for (std::size_t i = 1; i <= s->PinCount; ++i)
+    s->Pins[i].Probe = 7;
+  for (auto _ : st) {
+    ResetHighlights(*s);
+    MarkProbes(*s, "7", kCodeHighlight1);
+  }
+}
+BENCHMARK(BM_ProbeSearchOneProbeOnEveryPin)->Unit(benchmark::kMillisecond);
+
+void BM_ProbeSearchThousandProbes(benchmark::State &st) {
+  auto s = Copy();
+  std::string list;
+  for (int i = 1; i <= 1000; ++i)
+    list += std::to_string(i * 13) + (i < 1000 ? "," : "");
+  for (auto _ : st) {
+    ResetHighlights(*s);
+    MarkProbes(*s, list, kCodeHighlight1);
+  }
+}
+BENCHMARK(BM_ProbeSearchThousandProbes)->Unit(benchmark::kMillisecond);
+
+void BM_ComponentSearchSixtyFourPins(benchmark::State &st) {
+  auto s = Copy();
+  std::string line = s->Pins[1].Part.Str();
+  for (int i = 1; i <= 64; ++i)
+    line += "," + std::to_string(i);
+  for (auto _ : st) {
+    ResetHighlights(*s);
+    MarkComponentPins(*s, line, kCodeHighlight2);
+  }
+}
+BENCHMARK(BM_ComponentSearchSixtyFourPins)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace kelvo
+
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
