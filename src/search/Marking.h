@@ -19,9 +19,10 @@ public:
   explicit ConvertError(std::string_view item);
 };
 
-// Optional leading blanks, then an optional sign and decimal digits within the
-// int32 range, or "$", "x" or "0x" and up to 32 bits of hexadecimal taken as
-// an int32 pattern. Nothing may follow. Throws ConvertError otherwise.
+// Optional leading spaces (a tab is not one), then an optional sign and
+// decimal digits within the int32 range, or "$", "x" or "0x" (no sign before
+// them) and hexadecimal digits worth up to 32 bits, taken as an int32 pattern.
+// Nothing may follow. Throws ConvertError otherwise.
 std::int32_t StrToInt(std::string_view text);
 
 // Nails and pins to code 1, part boxes to code 3.

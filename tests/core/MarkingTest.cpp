@@ -1,0 +1,491 @@
+#include "search/Marking.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <climits>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "BoardWriter.h"
+
+namespace kelvo {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Number conversion
+
+struct Accepted {
+  const char *text;
+  std::int32_t value;
+};
+
+class NumberAccepted : public testing::TestWithParam<Accepted> {};
+
+TEST_P(NumberAccepted, ConvertsToItsValue) { EXPECT_EQ(StrToInt(GetParam().text), GetParam().value); }
+
+INSTANTIATE_TEST_SUITE_P(Syntax, NumberAccepted,
+                         testing::Values(Accepted{"0", 0},                 //
+                                         Accepted{"42", 42},               //
+                                         Accepted{"   42", 42},            // leading blanks
+                                         Accepted{"+5", 5},                //
+                                         Accepted{"-7", -7},               //
+                                         Accepted{"  -7", -7},             //
+                                         Accepted{"-0", 0},                //
+                                         Accepted{"007", 7},               //
+                                         Accepted{"2147483647", INT_MAX},  //
+                                         Accepted{"-2147483648", INT_MIN}, //
+                                         Accepted{"$1F", 31},              //
+                                         Accepted{"$1f", 31},              //
+                                         Accepted{"x1f", 31},              //
+                                         Accepted{"X1F", 31},              //
+                                         Accepted{"0X1F", 31},             //
+                                         Accepted{"0xaB", 171},            //
+                                         Accepted{"  $10", 16},            //
+                                         Accepted{"$FFFFFFFF", -1},        // a 32-bit pattern
+                                         Accepted{"$80000000", INT_MIN},   //
+                                         Accepted{"$7fffffff", INT_MAX},   //
+                                         Accepted{"$000000001", 1}));      // leading zeros are no bits
+
+class NumberRejected : public testing::TestWithParam<const char *> {};
+
+TEST_P(NumberRejected, FailsNamingTheItemAsTyped) {
+  const std::string item = GetParam();
+  try {
+    StrToInt(item);
+    FAIL() << "accepted '" << item << "'";
+  } catch (const ConvertError &e) {
+    EXPECT_EQ(std::string(e.what()), "'" + item + "' is not a valid integer value");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Syntax, NumberRejected,
+                         testing::Values("",            //
+                                         "   ",         // blanks only
+                                         "12 ",         // blank after the digits
+                                         " 1 2",        //
+                                         "7a",          //
+                                         "2147483648",  // past int32
+                                         "-2147483649", //
+                                         "99999999999", //
+                                         "+",           //
+                                         "-",           //
+                                         "--1",         //
+                                         "$",           //
+                                         "x",           //
+                                         "0x",          //
+                                         "$G",          //
+                                         "$100000000",  // 33 bits
+                                         "-$1F",        // no sign before a hex number
+                                         "+0x1F",       //
+                                         "$-1",         //
+                                         "0x 1",        //
+                                         "\t5",         // a tab is not a blank
+                                         "1.5"));
+
+// ---------------------------------------------------------------------------
+// Boards filled in place. Slot count+1 of every array holds a sentinel that no
+// operation may touch.
+
+constexpr std::uint8_t kSentinel = 99;
+
+struct Records {
+  std::vector<TNail> nails;
+  std::vector<TPin> pins;
+  std::vector<TPartBox> parts;
+};
+
+std::unique_ptr<BoardState> MakeState(const Records &r) {
+  auto s = std::make_unique<BoardState>();
+  s->NailCount = static_cast<std::uint16_t>(r.nails.size());
+  s->PinCount = static_cast<std::uint16_t>(r.pins.size());
+  s->PartCount = static_cast<std::uint16_t>(r.parts.size());
+  for (std::size_t k = 0; k < r.nails.size(); ++k)
+    s->Nails[k + 1] = r.nails[k];
+  for (std::size_t k = 0; k < r.pins.size(); ++k)
+    s->Pins[k + 1] = r.pins[k];
+  for (std::size_t k = 0; k < r.parts.size(); ++k)
+    s->Parts[k + 1] = r.parts[k];
+  s->Nails[s->NailCount + 1] = MakeNail(1, 0, 0, "T", kSentinel);
+  s->Pins[s->PinCount + 1] = MakePin("U1", 1, 0, 0, "T", "N", 1, kSentinel);
+  s->Parts[s->PartCount + 1] = MakePart("U1", 0, 0, 1, 1, "T", kSentinel);
+  s->CurSide = kTop;
+  return s;
+}
+
+TNail Nail(std::uint16_t number, const char *side) { return MakeNail(number, 0, 0, side, 5); }
+TPin Pin(const char *part, std::uint16_t pinNo, const char *side, std::uint32_t probe) {
+  return MakePin(part, pinNo, 0, 0, side, "NET", probe, 5);
+}
+TPartBox Box(const char *name, const char *side) { return MakePart(name, 0, 0, 10, 10, side, 5); }
+
+std::vector<int> NailColors(const BoardState &s) {
+  std::vector<int> v;
+  for (std::size_t k = 1; k <= s.NailCount; ++k)
+    v.push_back(s.Nails[k].Color);
+  return v;
+}
+std::vector<int> PinColors(const BoardState &s) {
+  std::vector<int> v;
+  for (std::size_t k = 1; k <= s.PinCount; ++k)
+    v.push_back(s.Pins[k].Color);
+  return v;
+}
+std::vector<int> BoxColors(const BoardState &s) {
+  std::vector<int> v;
+  for (std::size_t k = 1; k <= s.PartCount; ++k)
+    v.push_back(s.Parts[k].Color);
+  return v;
+}
+
+void ExpectSentinelsUntouched(const BoardState &s) {
+  EXPECT_EQ(s.Nails[s.NailCount + 1].Color, kSentinel);
+  EXPECT_EQ(s.Pins[s.PinCount + 1].Color, kSentinel);
+  EXPECT_EQ(s.Parts[s.PartCount + 1].Color, kSentinel);
+}
+
+using MarkFn = void (*)(BoardState &, std::string, std::uint8_t);
+
+// One search as the dialogs run it after the home view: reset, then each
+// non-empty entry line with its code, stopping at the first conversion error.
+std::string RunSearch(BoardState &s, MarkFn mark, const std::array<const char *, 3> &lines) {
+  static constexpr std::array<std::uint8_t, 3> kCodes{kCodeHighlight1, kCodeHighlight2, kCodeHighlight3};
+  ResetHighlights(s);
+  try {
+    for (std::size_t l = 0; l < 3; ++l)
+      if (*lines[l] != '\0')
+        mark(s, lines[l], kCodes[l]);
+  } catch (const ConvertError &e) {
+    return e.what();
+  }
+  return {};
+}
+
+struct SearchCase {
+  const char *name;
+  std::array<const char *, 3> lines;
+  std::vector<int> nails;
+  std::vector<int> pins;
+  std::vector<int> boxes;
+  const char *side;
+  const char *error; // "" when the search completes
+};
+
+void PrintTo(const SearchCase &c, std::ostream *os) {
+  *os << c.name << " {\"" << c.lines[0] << "\", \"" << c.lines[1] << "\", \"" << c.lines[2] << "\"}";
+}
+
+std::string CaseName(const testing::TestParamInfo<SearchCase> &info) { return info.param.name; }
+
+void ExpectOutcome(BoardState &s, MarkFn mark, const SearchCase &c) {
+  const std::string error = RunSearch(s, mark, c.lines);
+  EXPECT_EQ(error, c.error);
+  EXPECT_EQ(NailColors(s), c.nails);
+  EXPECT_EQ(PinColors(s), c.pins);
+  EXPECT_EQ(BoxColors(s), c.boxes);
+  EXPECT_EQ(s.CurSide.Str(), c.side);
+  ExpectSentinelsUntouched(s);
+}
+
+// ---------------------------------------------------------------------------
+// ResetHighlights
+
+TEST(ResetHighlights, UnmarksNailsAndPinsAsOneAndBoxesAsThreeWithinTheCounts) {
+  auto s = MakeState({{Nail(1, "T"), Nail(2, "B")}, {Pin("U1", 1, "T", 1)}, {Box("U1", "T"), Box("R1", "B")}});
+  ResetHighlights(*s);
+  EXPECT_EQ(NailColors(*s), (std::vector<int>{1, 1}));
+  EXPECT_EQ(PinColors(*s), (std::vector<int>{1}));
+  EXPECT_EQ(BoxColors(*s), (std::vector<int>{3, 3}));
+  ExpectSentinelsUntouched(*s);
+}
+
+TEST(ResetHighlights, EmptyBoardTouchesNothing) {
+  auto s = MakeState({});
+  ResetHighlights(*s);
+  ExpectSentinelsUntouched(*s);
+}
+
+// ---------------------------------------------------------------------------
+// Probe search
+
+std::unique_ptr<BoardState> ProbeBoard() {
+  return MakeState({
+      {
+          Nail(1, "T"),     // 1
+          Nail(2, "T"),     // 2
+          Nail(3, "B"),     // 3
+          Nail(65535, "B"), // 4
+          Nail(1, "B"),     // 5  a second nail carrying probe 1
+          Nail(7, "B"),     // 6
+          Nail(9, "B"),     // 7  no pin on its probe
+      },
+      {
+          Pin("U1", 1, "T", 1),     // 1
+          Pin("U1", 2, "T", 2),     // 2
+          Pin("R5", 1, "B", 3),     // 3
+          Pin("R5", 2, "B", 65535), // 4
+          Pin("C9", 1, "T", 65537), // 5  outside 16 bits: never matches
+          Pin("Q2", 1, "T", 8),     // 6  its box is named in lower case
+          Pin("K4", 1, "T", 7),     // 7
+          Pin("U1", 3, "T", 1),     // 8
+      },
+      {
+          Box("U1", "T"),   // 1
+          Box("R5", "B"),   // 2
+          Box("C9", "T"),   // 3
+          Box("q2", "T"),   // 4
+          Box("U1", "B"),   // 5  a second box of U1
+          Box("K4", "T"),   // 6
+          Box("IDLE", "T"), // 7  no pin on any probe
+      },
+  });
+}
+
+class ProbeSearch : public testing::TestWithParam<SearchCase> {};
+
+TEST_P(ProbeSearch, MarksNailsPinsAndTheirBoxes) {
+  auto s = ProbeBoard();
+  ExpectOutcome(*s, &MarkProbes, GetParam());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ProbeSearch,
+    testing::Values(
+        //         name                       Edit1 / Edit2 / Edit3  nails                        pins                           boxes                      side  error
+        SearchCase{"ThreeProbes",             {"1,2,3", "", ""},     {13, 13, 13, 1, 13, 1, 1},  {13, 13, 13, 1, 1, 1, 1, 13},  {13, 13, 3, 3, 13, 3, 3},  "B",  ""},
+        SearchCase{"LaterLineWins",           {"1,3", "", "1"},      {16, 1, 13, 1, 16, 1, 1},   {16, 1, 13, 1, 1, 1, 1, 16},   {16, 13, 3, 3, 16, 3, 3},  "T",  ""},
+        SearchCase{"TrailingCommaEnds",       {"2,", "", ""},        {1, 13, 1, 1, 1, 1, 1},     {1, 13, 1, 1, 1, 1, 1, 1},     {13, 3, 3, 3, 13, 3, 3},   "T",  ""},
+        SearchCase{"LeadingCommaFails",       {",2", "", ""},        {1, 1, 1, 1, 1, 1, 1},      {1, 1, 1, 1, 1, 1, 1, 1},      {3, 3, 3, 3, 3, 3, 3},     "T",  "'' is not a valid integer value"},
+        SearchCase{"TwoCommasFail",           {"2,,3", "", ""},      {1, 13, 1, 1, 1, 1, 1},     {1, 13, 1, 1, 1, 1, 1, 1},     {13, 3, 3, 3, 13, 3, 3},   "T",  "'' is not a valid integer value"},
+        SearchCase{"LoneCommaFails",          {",", "", ""},         {1, 1, 1, 1, 1, 1, 1},      {1, 1, 1, 1, 1, 1, 1, 1},      {3, 3, 3, 3, 3, 3, 3},     "T",  "'' is not a valid integer value"},
+        SearchCase{"Low16Bits",               {"65537", "", ""},     {13, 1, 1, 1, 13, 1, 1},    {13, 1, 1, 1, 1, 1, 1, 13},    {13, 3, 3, 3, 13, 3, 3},   "T",  ""},
+        SearchCase{"MinusOneIs65535",         {"-1", "", ""},        {1, 1, 1, 13, 1, 1, 1},     {1, 1, 1, 13, 1, 1, 1, 1},     {3, 13, 3, 3, 3, 3, 3},    "B",  ""},
+        SearchCase{"PinsAfterNails",          {"7", "", ""},         {1, 1, 1, 1, 1, 13, 1},     {1, 1, 1, 1, 1, 1, 13, 1},     {3, 3, 3, 3, 3, 13, 3},    "T",  ""},
+        SearchCase{"LastLineShowsB",          {"1", "3", ""},        {13, 1, 17, 1, 13, 1, 1},   {13, 1, 17, 1, 1, 1, 1, 13},   {13, 17, 3, 3, 13, 3, 3},  "B",  ""},
+        SearchCase{"LastLineShowsT",          {"3", "", "2"},        {1, 16, 13, 1, 1, 1, 1},    {1, 16, 13, 1, 1, 1, 1, 1},    {16, 13, 3, 3, 16, 3, 3},  "T",  ""},
+        SearchCase{"BoxNameIsCaseExact",      {"8", "", ""},         {1, 1, 1, 1, 1, 1, 1},      {1, 1, 1, 1, 1, 13, 1, 1},     {3, 3, 3, 3, 3, 3, 3},     "T",  ""},
+        SearchCase{"BlanksBeforeNumber",      {"  2, 3", "", ""},    {1, 13, 13, 1, 1, 1, 1},    {1, 13, 13, 1, 1, 1, 1, 1},    {13, 13, 3, 3, 13, 3, 3},  "B",  ""},
+        SearchCase{"BlankAfterNumber",        {"2 ,3", "", ""},      {1, 1, 1, 1, 1, 1, 1},      {1, 1, 1, 1, 1, 1, 1, 1},      {3, 3, 3, 3, 3, 3, 3},     "T",  "'2 ' is not a valid integer value"},
+        SearchCase{"BlanksOnlyFail",          {"   ", "", ""},       {1, 1, 1, 1, 1, 1, 1},      {1, 1, 1, 1, 1, 1, 1, 1},      {3, 3, 3, 3, 3, 3, 3},     "T",  "'   ' is not a valid integer value"},
+        SearchCase{"ErrorKeepsEarlierMarks",  {"2", "3,7a,1", "1"},  {1, 13, 17, 1, 1, 1, 1},    {1, 13, 17, 1, 1, 1, 1, 1},    {13, 17, 3, 3, 13, 3, 3},  "B",  "'7a' is not a valid integer value"},
+        SearchCase{"NailAloneGivesSide",      {"9", "", ""},         {1, 1, 1, 1, 1, 1, 13},     {1, 1, 1, 1, 1, 1, 1, 1},      {3, 3, 3, 3, 3, 3, 3},     "B",  ""},
+        SearchCase{"NoMatchKeepsSide",        {"999", "", ""},       {1, 1, 1, 1, 1, 1, 1},      {1, 1, 1, 1, 1, 1, 1, 1},      {3, 3, 3, 3, 3, 3, 3},     "T",  ""},
+        SearchCase{"HexNumbers",              {"$2,0x3", "", ""},    {1, 13, 13, 1, 1, 1, 1},    {1, 13, 13, 1, 1, 1, 1, 1},    {13, 13, 3, 3, 13, 3, 3},  "B",  ""},
+        SearchCase{"AllLinesEmpty",           {"", "", ""},          {1, 1, 1, 1, 1, 1, 1},      {1, 1, 1, 1, 1, 1, 1, 1},      {3, 3, 3, 3, 3, 3, 3},     "T",  ""}),
+    CaseName);
+// clang-format on
+
+TEST(MarkProbes, EmptyTextChangesNothing) {
+  auto s = ProbeBoard();
+  s->CurSide = kBottom;
+  MarkProbes(*s, "", kCodeHighlight1);
+  EXPECT_EQ(NailColors(*s), (std::vector<int>(7, 5)));
+  EXPECT_EQ(PinColors(*s), (std::vector<int>(8, 5)));
+  EXPECT_EQ(BoxColors(*s), (std::vector<int>(7, 5)));
+  EXPECT_EQ(s->CurSide.Str(), "B");
+}
+
+// ---------------------------------------------------------------------------
+// Component pin search
+
+std::unique_ptr<BoardState> ComponentBoard() {
+  return MakeState({
+      {
+          Nail(10, "T"),   // 1
+          Nail(12, "B"),   // 2
+          Nail(10, "B"),   // 3  a second nail carrying probe 10
+          Nail(30, "T"),   // 4
+          Nail(40, "T"),   // 5
+          Nail(4464, "T"), // 6  70000 mod 65536: a 32-bit probe never reaches it
+          Nail(50, "T"),   // 7
+      },
+      {
+          Pin("U505", 1, "T", 30),    // 1
+          Pin("U505", 2, "T", 10),    // 2
+          Pin("U505", 12, "B", 12),   // 3
+          Pin("R7", 2, "B", 40),      // 4
+          Pin("J1", 1, "B", 40),      // 5  no box
+          Pin("U505", 5, "B", 70000), // 6
+          Pin("ABCDEF", 1, "T", 50),  // 7
+      },
+      {
+          Box("U505", "T"),   // 1
+          Box("R7", "B"),     // 2
+          Box("u505", "T"),   // 3
+          Box("U505", "B"),   // 4  the last box of U505
+          Box("ABCDEF", "T"), // 5
+      },
+  });
+}
+
+class ComponentSearch : public testing::TestWithParam<SearchCase> {};
+
+TEST_P(ComponentSearch, MarksPinsTheirNailsAndTheBoxes) {
+  auto s = ComponentBoard();
+  ExpectOutcome(*s, &MarkComponentPins, GetParam());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ComponentSearch,
+    testing::Values(
+        //         name                         Edit1 / Edit2 / Edit3            nails                      pins                       boxes                 side  error
+        SearchCase{"NameAndTwoPins",            {"U505,2,12", "", ""},           {13, 13, 13, 1, 1, 1, 1},  {1, 13, 13, 1, 1, 1, 1},   {13, 3, 3, 13, 3},    "B",  ""},
+        SearchCase{"NameAloneMarksBoxes",       {"U505", "", ""},                {1, 1, 1, 1, 1, 1, 1},     {1, 1, 1, 1, 1, 1, 1},     {13, 3, 3, 13, 3},    "B",  ""},
+        SearchCase{"NameAndCommaMarksNothing",  {"U505,", "", ""},               {1, 1, 1, 1, 1, 1, 1},     {1, 1, 1, 1, 1, 1, 1},     {3, 3, 3, 3, 3},      "T",  ""},
+        SearchCase{"FinalCommaFailsAfterPin",   {"U505,2,", "", ""},             {13, 1, 13, 1, 1, 1, 1},   {1, 13, 1, 1, 1, 1, 1},    {13, 3, 3, 13, 3},    "B",  "'' is not a valid integer value"},
+        SearchCase{"TwoCommasAfterName",        {"U505,,2", "", ""},             {1, 1, 1, 1, 1, 1, 1},     {1, 1, 1, 1, 1, 1, 1},     {3, 3, 3, 3, 3},      "T",  "'' is not a valid integer value"},
+        SearchCase{"MissingPinMarksBox",        {"U505,99", "", ""},             {1, 1, 1, 1, 1, 1, 1},     {1, 1, 1, 1, 1, 1, 1},     {13, 3, 3, 13, 3},    "B",  ""},
+        SearchCase{"NameIsCaseExact",           {"u505,2", "", ""},              {1, 1, 1, 1, 1, 1, 1},     {1, 1, 1, 1, 1, 1, 1},     {3, 3, 13, 3, 3},     "T",  ""},
+        SearchCase{"BlankBeforeComma",          {"U505 ,2", "", ""},             {1, 1, 1, 1, 1, 1, 1},     {1, 1, 1, 1, 1, 1, 1},     {3, 3, 3, 3, 3},      "T",  ""},
+        SearchCase{"BlankAfterComma",           {"U505, 2", "", ""},             {13, 1, 13, 1, 1, 1, 1},   {1, 13, 1, 1, 1, 1, 1},    {13, 3, 3, 13, 3},    "B",  ""},
+        SearchCase{"PinsOnBWithoutBox",         {"J1,1", "", ""},                {1, 1, 1, 1, 13, 1, 1},    {1, 1, 1, 1, 13, 1, 1},    {3, 3, 3, 3, 3},      "T",  ""},
+        SearchCase{"Low16BitsOfPin",            {"U505,65538", "", ""},          {13, 1, 13, 1, 1, 1, 1},   {1, 13, 1, 1, 1, 1, 1},    {13, 3, 3, 13, 3},    "B",  ""},
+        SearchCase{"SameComponentTwoLines",     {"U505,2", "U505,12", ""},       {13, 17, 13, 1, 1, 1, 1},  {1, 13, 17, 1, 1, 1, 1},   {17, 3, 3, 17, 3},    "B",  ""},
+        SearchCase{"LongNameMatchesNothing",    {"ABCDEFG,1", "", ""},           {1, 1, 1, 1, 1, 1, 1},     {1, 1, 1, 1, 1, 1, 1},     {3, 3, 3, 3, 3},      "T",  ""},
+        SearchCase{"LongNameAlone",             {"ABCDEFG", "", ""},             {1, 1, 1, 1, 1, 1, 1},     {1, 1, 1, 1, 1, 1, 1},     {3, 3, 3, 3, 3},      "T",  ""},
+        SearchCase{"SixCharacterName",          {"ABCDEF,1", "", ""},            {1, 1, 1, 1, 1, 1, 13},    {1, 1, 1, 1, 1, 1, 13},    {3, 3, 3, 3, 13},     "T",  ""},
+        SearchCase{"WideProbeReachesNoNail",    {"U505,5", "", ""},              {1, 1, 1, 1, 1, 1, 1},     {1, 1, 1, 1, 1, 13, 1},    {13, 3, 3, 13, 3},    "B",  ""},
+        SearchCase{"LastBoxGivesSide",          {"U505,1", "R7,2", "ABCDEF,1"},  {1, 1, 1, 13, 17, 1, 16},  {13, 1, 1, 17, 1, 1, 16},  {13, 17, 3, 13, 16},  "T",  ""},
+        SearchCase{"ErrorKeepsEarlierMarks",    {"R7,2", "U505,2,x", "U505,12"}, {17, 1, 17, 1, 13, 1, 1},  {1, 17, 1, 13, 1, 1, 1},   {17, 13, 3, 17, 3},   "B",  "'x' is not a valid integer value"}),
+    CaseName);
+// clang-format on
+
+// ---------------------------------------------------------------------------
+// The searches look matches up instead of scanning once per match; their
+// results must still be those of the plain scans in index order. A reference
+// written as those scans, on a crowded random board, checks every code and
+// the side after every line.
+
+void ReferenceProbes(BoardState &s, std::string text, std::uint8_t code) {
+  if (text.empty())
+    return;
+  for (;;) {
+    const auto comma = text.find(',');
+    const std::string item = text.substr(0, comma);
+    text = comma == std::string::npos ? "" : text.substr(comma + 1);
+    const auto n = static_cast<std::uint16_t>(StrToInt(item));
+    for (std::size_t i = 1; i <= s.NailCount; ++i)
+      if (s.Nails[i].Number == n) {
+        s.Nails[i].Color = code;
+        s.CurSide = s.Nails[i].Side;
+      }
+    for (std::size_t i = 1; i <= s.PinCount; ++i)
+      if (s.Pins[i].Probe == n) {
+        s.Pins[i].Color = code;
+        s.CurSide = s.Pins[i].Side;
+        for (std::size_t j = 1; j <= s.PartCount; ++j)
+          if (s.Parts[j].Name == s.Pins[i].Part)
+            s.Parts[j].Color = code;
+      }
+    if (text.empty())
+      return;
+  }
+}
+
+void ReferenceComponentPins(BoardState &s, std::string text, std::uint8_t code) {
+  auto comma = text.find(',');
+  if (comma == std::string::npos) {
+    for (std::size_t j = 1; j <= s.PartCount; ++j)
+      if (s.Parts[j].Name == text) {
+        s.Parts[j].Color = code;
+        s.CurSide = s.Parts[j].Side;
+      }
+    return;
+  }
+  const std::string name = text.substr(0, comma);
+  text = text.substr(comma + 1);
+  if (text.empty())
+    return;
+  for (bool last = false; !last;) {
+    comma = text.find(',');
+    last = comma == std::string::npos;
+    const std::string item = text.substr(0, comma);
+    text = last ? "" : text.substr(comma + 1);
+    const auto p = static_cast<std::uint16_t>(StrToInt(item));
+    for (std::size_t i = 1; i <= s.PinCount; ++i)
+      if (s.Pins[i].Part == name && s.Pins[i].PinNo == p) {
+        s.Pins[i].Color = code;
+        for (std::size_t k = 1; k <= s.NailCount; ++k)
+          if (s.Nails[k].Number == s.Pins[i].Probe)
+            s.Nails[k].Color = code;
+      }
+    for (std::size_t j = 1; j <= s.PartCount; ++j)
+      if (s.Parts[j].Name == name) {
+        s.Parts[j].Color = code;
+        s.CurSide = s.Parts[j].Side;
+      }
+  }
+}
+
+struct Crowded {
+  std::unique_ptr<BoardState> fast;
+  std::unique_ptr<BoardState> reference;
+};
+
+// Few distinct numbers, names and sides, so that every lookup has many hits.
+Crowded CrowdedBoard(std::mt19937 &rng) {
+  const char *names[] = {"U1", "U2", "R1", "R2", "C1", "u1"};
+  const char *sides[] = {"T", "B"};
+  auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  Records r;
+  for (int k = 0; k < 300; ++k)
+    r.nails.push_back(Nail(static_cast<std::uint16_t>(pick(20)), sides[pick(2)]));
+  for (int k = 0; k < 600; ++k)
+    r.pins.push_back(Pin(names[pick(6)], static_cast<std::uint16_t>(pick(8)), sides[pick(2)],
+                         pick(10) == 0 ? 65536u + static_cast<unsigned>(pick(20)) : static_cast<unsigned>(pick(20))));
+  for (int k = 0; k < 200; ++k)
+    r.parts.push_back(Box(names[pick(6)], sides[pick(2)]));
+  return {MakeState(r), MakeState(r)};
+}
+
+void ExpectSameState(const BoardState &a, const BoardState &b) {
+  EXPECT_EQ(NailColors(a), NailColors(b));
+  EXPECT_EQ(PinColors(a), PinColors(b));
+  EXPECT_EQ(BoxColors(a), BoxColors(b));
+  EXPECT_EQ(a.CurSide.Str(), b.CurSide.Str());
+}
+
+TEST(MarkingOrder, ProbeSearchEqualsIndexOrderScans) {
+  std::mt19937 rng(7);
+  Crowded b = CrowdedBoard(rng);
+  const char *lists[] = {"3", "1,2,3", "0,19,65536", "5,5,5", "-65535,x4", "7,", "12,13,14,15,16,17,18,19"};
+  std::uint8_t code = 13;
+  for (const char *list : lists) {
+    MarkProbes(*b.fast, list, code);
+    ReferenceProbes(*b.reference, list, code);
+    ExpectSameState(*b.fast, *b.reference);
+    code = code == 13 ? 17 : code == 17 ? 16 : 13;
+  }
+}
+
+TEST(MarkingOrder, ComponentSearchEqualsIndexOrderScans) {
+  std::mt19937 rng(11);
+  Crowded b = CrowdedBoard(rng);
+  const char *lines[] = {"U1,1,2,3", "R2", "u1,0,7", "C1,65539,4,4", "U2,5", "R1,", "U1,6"};
+  std::uint8_t code = 13;
+  for (const char *line : lines) {
+    MarkComponentPins(*b.fast, line, code);
+    ReferenceComponentPins(*b.reference, line, code);
+    ExpectSameState(*b.fast, *b.reference);
+    code = code == 13 ? 17 : code == 17 ? 16 : 13;
+  }
+}
+
+TEST(MarkingOrder, ErrorLeavesWhatTheScansLeave) {
+  std::mt19937 rng(3);
+  Crowded b = CrowdedBoard(rng);
+  EXPECT_THROW(MarkProbes(*b.fast, "4,9,bad,2", 13), ConvertError);
+  EXPECT_THROW(ReferenceProbes(*b.reference, "4,9,bad,2", 13), ConvertError);
+  ExpectSameState(*b.fast, *b.reference);
+  EXPECT_THROW(MarkComponentPins(*b.fast, "U2,1,3,,5", 17), ConvertError);
+  EXPECT_THROW(ReferenceComponentPins(*b.reference, "U2,1,3,,5", 17), ConvertError);
+  ExpectSameState(*b.fast, *b.reference);
+}
+
+} // namespace
+} // namespace kelvo
