@@ -1,0 +1,543 @@
+// The commands behind the dialogs and the keyboard on the real main window:
+// the two searches, Load, Ver and Exit, and the key map.
+#include <QLineEdit>
+#include <QListWidget>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+#include <memory>
+
+#include "BoardWriter.h"
+#include "UiTestSupport.h"
+#include "board/BoardFiles.h"
+#include "search/Unit3.h"
+#include "search/Unit4.h"
+#include "support/TempDir.h"
+#include "ui/Unit1.h"
+#include "ui/Unit5.h"
+#include "view/Transforms.h"
+
+using namespace kelvo;
+using kelvo::test::AnswerMessageBox;
+using kelvo::test::SeenBox;
+using kelvo::test::TempDir;
+using kelvo::test::WhenModal;
+
+namespace {
+
+BoardDescription Board() {
+  BoardDescription b;
+  b.BaseScale = 20480;
+  b.Pins = {MakePin("U12", 3, 4000, 4000, "T", "GND", 117), MakePin("U12", 4, 4200, 4000, "T", "VCC", 118),
+            MakePin("R1", 1, 6000, 5000, "B", "N5", 5)};
+  b.Nails = {MakeNail(117, 8000, 4000, "T"), MakeNail(5, 9000, 4000, "B"), MakeNail(118, 8000, 4400, "T")};
+  b.Parts = {MakePart("U12", 3000, 3000, 5000, 5000, "T"), MakePart("R1", 5900, 4900, 6100, 5100, "B")};
+  b.Outline = {MakeOutlinePoint(2000, 2000, "T"), MakeOutlinePoint(2000, 2000, "B"),
+               MakeOutlinePoint(12000, 2000, "T"), MakeOutlinePoint(12000, 9000, "T")};
+  return b;
+}
+
+// Fills the entry lines of a search dialog and presses OK, or Cancel.
+void AnswerSearch(QStringList lines, bool ok = true, QStringList *seenEmpty = nullptr) {
+  WhenModal([lines, ok, seenEmpty](QWidget *w) {
+    for (int i = 0; i < 3; ++i) {
+      auto *edit = w->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(i + 1));
+      if (seenEmpty)
+        *seenEmpty << edit->text();
+      edit->setText(i < lines.size() ? lines[i] : QString());
+    }
+    w->findChild<QPushButton *>(ok ? QStringLiteral("OKBtn") : QStringLiteral("CancelBtn"))->click();
+  });
+}
+
+// Answers every modal window that opens while it lives: records its title
+// (and a message box's text) and closes it with its cancel choice.
+class ModalCatcher : public QObject {
+public:
+  ModalCatcher() { qApp->installEventFilter(this); }
+  ~ModalCatcher() override { qApp->removeEventFilter(this); }
+  QString seen;
+
+protected:
+  bool eventFilter(QObject *o, QEvent *e) override {
+    auto *w = qobject_cast<QDialog *>(o);
+    if (e->type() == QEvent::Show && w && w->isWindow()) {
+      seen = w->windowTitle();
+      if (auto *box = qobject_cast<QMessageBox *>(w))
+        seen += QLatin1Char('|') + box->text();
+      QPointer<QDialog> guard(w);
+      QTimer::singleShot(0, w, [guard] {
+        if (guard)
+          guard->reject();
+      });
+    }
+    return false;
+  }
+};
+
+} // namespace
+
+class CommandsTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TempDir> dir;
+  std::unique_ptr<BoardState> state;
+  std::unique_ptr<TForm1> form;
+  std::unique_ptr<TOKRightDlg> probe;
+  std::unique_ptr<TOKRightDlg1> comp;
+  std::unique_ptr<TOKRightDlg2> folder;
+
+  // A main window started on `board` in its program folder, less `dropFile`.
+  void Start(const BoardDescription &board = Board(), const char *dropFile = nullptr) {
+    dir = std::make_unique<TempDir>();
+    WriteBoard(dir->Path(), board);
+    SeenBox box;
+    if (dropFile) {
+      std::filesystem::remove(dir->File(dropFile));
+      AnswerMessageBox(&box);
+    }
+    state = std::make_unique<BoardState>();
+    form = std::make_unique<TForm1>(*state, QString::fromStdString(dir->Path()));
+    probe = std::make_unique<TOKRightDlg>(form.get());
+    comp = std::make_unique<TOKRightDlg1>(form.get());
+    folder = std::make_unique<TOKRightDlg2>(form.get());
+    form->SetDialogs(probe.get(), comp.get(), folder.get());
+    form->show();
+    form->activateWindow();
+    QTRY_VERIFY(form->StartedUp());
+    if (dropFile)
+      QVERIFY(box.seen);
+  }
+
+  void Click(const char *button) {
+    QToolButton *b = form->Button(QString::fromLatin1(button));
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+
+  std::uint8_t NailColor(int i) { return state->Nails[static_cast<std::size_t>(i)].Color; }
+  std::uint8_t PinColor(int i) { return state->Pins[static_cast<std::size_t>(i)].Color; }
+  std::uint8_t PartColor(int i) { return state->Parts[static_cast<std::size_t>(i)].Color; }
+
+private slots:
+  void cleanup() {
+    form.reset(); // the dialogs are its children
+    probe.release();
+    comp.release();
+    folder.release();
+    state.reset();
+    dir.reset();
+  }
+
+  // ------------------------------------------------------------ searches
+
+  void probeSearchGoesHomeResetsAndMarksTheThreeLines() {
+    Start();
+    state->Nails[3].Color = 16; // an earlier highlight that must go
+    form->RunCommand([this] { form->ToolButton9Click(); }); // a turn the search undoes
+    form->Surface().SetStatusText(0, "Part:U12");
+    AnswerSearch({"117", "", "5"});
+    Click("ToolButton1");
+    QCOMPARE(NailColor(1), 13);
+    QCOMPARE(PinColor(1), 13);
+    QCOMPARE(PartColor(1), 13);
+    QCOMPARE(NailColor(2), 16);
+    QCOMPARE(PinColor(3), 16);
+    QCOMPARE(PartColor(2), 16);
+    QCOMPARE(NailColor(3), 1);
+    QCOMPARE(PinColor(2), 1);
+    QCOMPARE(state->Rotation, 0);
+    QCOMPARE(state->Scale, 20480);
+    QCOMPARE(state->Pins[1].X, 4000.0);
+    QVERIFY(state->CurSide == kBottom); // the last match, R1's pin, is on the bottom
+    QCOMPARE(form->StatusText(4), QStringLiteral("T/B: Bottom"));
+    QCOMPARE(form->StatusText(0), QStringLiteral("Part:"));
+  }
+
+  void componentSearchMarksPinsTheirNailsAndTheBoxAndShowsTheBoxSide() {
+    Start();
+    AnswerSearch({"U12,4", "R1"});
+    Click("ToolButton2");
+    QCOMPARE(PinColor(2), 13);
+    QCOMPARE(NailColor(3), 13); // probe 118
+    QCOMPARE(PartColor(1), 13);
+    QCOMPARE(PinColor(1), 1);
+    QCOMPARE(PartColor(2), 17);
+    QCOMPARE(PinColor(3), 1); // a name alone marks only boxes
+    QVERIFY(state->CurSide == kBottom);
+  }
+
+  void allLinesEmptyGoesHomeClearsEveryHighlightAndShowsTheTop() {
+    BoardDescription b = Board();
+    b.Pins[2].Color = 17;
+    b.Parts[1].Color = 13;
+    Start(b);
+    form->RunCommand([this] { form->ToolButton17Click(); });
+    AnswerSearch({});
+    Click("ToolButton1");
+    QCOMPARE(PinColor(3), 1);
+    QCOMPARE(PartColor(2), 3);
+    QVERIFY(state->CurSide == kTop);
+  }
+
+  void cancelChangesNothingButTheRedrawAndTheInfoFields() {
+    BoardDescription b = Board();
+    b.Pins[2].Color = 17;
+    Start(b);
+    form->RunCommand([this] { form->ToolButton4Click(); });
+    form->RunCommand([this] { form->ToolButton17Click(); });
+    const double x = state->Pins[1].X;
+    form->Surface().SetStatusText(0, "Part:U12");
+    AnswerSearch({"117"}, false);
+    Click("ToolButton2");
+    QCOMPARE(state->Pins[1].X, x);
+    QVERIFY(state->CurSide == kBottom);
+    QCOMPARE(PinColor(3), 17);
+    QCOMPARE(NailColor(1), 1);
+    QCOMPARE(form->StatusText(0), QStringLiteral("Part:"));
+  }
+
+  void malformedItemShowsTheErrorBoxKeepsEarlierMarksAndSkipsTheClosingRedraw() {
+    Start();
+    form->RunCommand([this] { form->ToolButton4Click(); });
+    AnswerSearch({"5,7a,117", "118"});
+    SeenBox box;
+    // The error box opens after the dialog closes.
+    QTimer::singleShot(200, [&box] { AnswerMessageBox(&box); });
+    Click("ToolButton1");
+    QTRY_VERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Kelvo"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.text, QStringLiteral("'7a' is not a valid integer value."));
+    QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(state->Pins[1].X, 4000.0); // the home view ran
+    QCOMPARE(NailColor(2), 13);         // item 5, before the bad one
+    QCOMPARE(NailColor(1), 1);          // item 117, after it
+    QCOMPARE(NailColor(3), 1);          // the next line never ran
+    QVERIFY(state->CurSide == kBottom);
+    // No redraw after the marking: the status bar still shows the home view's side.
+    QCOMPARE(form->StatusText(4), QStringLiteral("T/B: Top"));
+  }
+
+  void searchDialogsOpenEmptyEveryTime() {
+    Start();
+    AnswerSearch({"117", "118", "5"});
+    Click("ToolButton1");
+    QStringList seen;
+    AnswerSearch({}, false, &seen);
+    Click("ToolButton1");
+    QCOMPARE(seen, (QStringList{"", "", ""}));
+  }
+
+  // ------------------------------------------------------------ Load
+
+  void loadFromAnotherFolderShowsItsBoardAndEnablesTheButtons() {
+    Start(Board(), kPinsFile);
+    QVERIFY(!form->Button("TB_Refresh")->isEnabled());
+    TempDir other;
+    const std::string path = other.File("second board");
+    BoardDescription b = Board();
+    b.Pins[0].Part = "Q9";
+    WriteBoard(path, b);
+    WhenModal([&](QWidget *w) {
+      static_cast<TOKRightDlg2 *>(w)->OpenFolder(QString::fromStdString(path));
+      w->findChild<QPushButton *>(QStringLiteral("OKBtn"))->click();
+    });
+    Click("ToolButton18");
+    QCOMPARE(QString::fromStdString(state->DataDir), QString::fromStdString(path + "/"));
+    QVERIFY(state->Pins[1].Part == "Q9");
+    QVERIFY(form->Button("TB_Refresh")->isEnabled());
+    QCOMPARE(form->StatusText(4), QStringLiteral("T/B: Top"));
+  }
+
+  void loadFromAFolderWithoutTheFilesSaysSoAndKeepsTheChosenFolder() {
+    Start();
+    TempDir empty;
+    WhenModal([&](QWidget *w) {
+      static_cast<TOKRightDlg2 *>(w)->OpenFolder(QString::fromStdString(empty.Path()));
+      w->findChild<QPushButton *>(QStringLiteral("OKBtn"))->click();
+    });
+    SeenBox box;
+    QTimer::singleShot(200, [&box] { AnswerMessageBox(&box); });
+    Click("ToolButton18");
+    QTRY_VERIFY(box.seen);
+    QCOMPARE(box.text, QStringLiteral("Files not find!"));
+    QCOMPARE(QString::fromStdString(state->DataDir), QString::fromStdString(empty.Folder()));
+    QVERIFY(!form->Button("ToolButton1")->isEnabled());
+    QVERIFY(form->Button("ToolButton18")->isEnabled());
+    QCOMPARE(state->PinCount, 3); // the old board's records stay
+  }
+
+  void cancelledLoadChangesNothingEvenAfterMovingInTheDialog() {
+    Start();
+    form->RunCommand([this] { form->ToolButton4Click(); });
+    const std::string before = state->DataDir;
+    const double x = state->Pins[1].X;
+    TempDir other;
+    WhenModal([&](QWidget *w) {
+      static_cast<TOKRightDlg2 *>(w)->OpenFolder(QString::fromStdString(other.Path()));
+      w->findChild<QPushButton *>(QStringLiteral("CancelBtn"))->click();
+    });
+    Click("ToolButton18");
+    QCOMPARE(state->DataDir, before);
+    QCOMPARE(state->Pins[1].X, x);
+    // The dialog keeps where the user went.
+    QCOMPARE(folder->OpenedFolder(), QString::fromStdString(other.Path()));
+  }
+
+  void reloadOfTheSameFolderResetsTheViewAndKeepsThePickText() {
+    BoardDescription b = Board();
+    b.Parts[0].Color = 13;
+    Start(b);
+    form->RunCommand([this] { form->ToolButton4Click(); });
+    form->RunCommand([this] { form->ToolButton9Click(); });
+    form->RunCommand([this] { form->ToolButton17Click(); });
+    AnswerSearch({"5"});
+    Click("ToolButton1");
+    form->Surface().SetStatusText(0, "Part:U12");
+    WhenModal([&](QWidget *w) {
+      static_cast<TOKRightDlg2 *>(w)->OpenFolder(QString::fromStdString(dir->Path()));
+      w->findChild<QPushButton *>(QStringLiteral("OKBtn"))->click();
+    });
+    Click("ToolButton18");
+    QCOMPARE(state->Pins[1].X, 4000.0);
+    QCOMPARE(state->Rotation, 0);
+    QVERIFY(state->CurSide == kTop);
+    QCOMPARE(PartColor(1), 13); // the colours come back from the files
+    QCOMPARE(NailColor(2), 1);
+    QCOMPARE(form->StatusText(0), QStringLiteral("Part:U12"));
+  }
+
+  // ------------------------------------------------------------ Ver and Exit
+
+  void verShowsTheVersionAndRedrawsOnlyWhenDrawIsEnabled() {
+    Start();
+    SeenBox box;
+    AnswerMessageBox(&box);
+    form->Surface().SetStatusText(0, "Part:U12");
+    QTest::keyClick(form.get(), Qt::Key_V);
+    QTRY_VERIFY(box.seen);
+    QCOMPARE(box.text, QStringLiteral("Version:1.1.4.1"));
+    QCOMPARE(box.title, QStringLiteral("Kelvo"));
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(form->StatusText(0), QStringLiteral("Part:"));
+
+    form->Button("TB_Refresh")->setEnabled(false);
+    form->Surface().SetStatusText(0, "Part:U12");
+    SeenBox second;
+    AnswerMessageBox(&second);
+    QTest::keyClick(form.get(), Qt::Key_V);
+    QTRY_VERIFY(second.seen);
+    QCOMPARE(form->StatusText(0), QStringLiteral("Part:U12"));
+  }
+
+  void exitAsksAndNoKeepsTheProgramGoing() {
+    Start();
+    SeenBox box;
+    AnswerMessageBox(&box, QStringLiteral("No"));
+    form->Surface().SetStatusText(0, "Part:U12");
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    QTRY_VERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Confirm"));
+    QCOMPARE(box.text, QStringLiteral("Exit now?"));
+    QCOMPARE(box.icon, QMessageBox::Question);
+    QCOMPARE(box.buttons, (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->StatusText(0), QStringLiteral("Part:"));
+  }
+
+  void exitBoxTakesEnterAsYesAndEscAsNo_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << true;
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << false;
+  }
+
+  void exitBoxTakesEnterAsYesAndEscAsNo() {
+    QFETCH(int, key);
+    QFETCH(bool, closes);
+    Start();
+    WhenModal([key](QWidget *w) { QTest::keyClick(w, static_cast<Qt::Key>(key)); });
+    QTest::keyClick(form.get(), Qt::Key_X);
+    QTRY_COMPARE(form->isVisible(), !closes);
+  }
+
+  // ------------------------------------------------------------ key map
+
+  void keyMapMatchesTheTable_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QString>("effect");
+    struct Row {
+      const char *key, *withBoard, *without;
+    };
+    const Row rows[] = {
+        {"A", "redraw", "nothing"},      {"B", "flip", "bottom"},         {"C", "component search", "component search"},
+        {"D", "shift down", "nothing"},  {"E", "shift left", "nothing"},  {"F", "load", "load"},
+        {"H", "ver", "ver"},             {"I", "zoom in", "nothing"},     {"L", "load", "load"},
+        {"O", "zoom out", "probe search"}, {"P", "probe search", "nothing"}, {"R", "shift right", "turn"},
+        {"T", "turn", "top"},            {"U", "shift up", "nothing"},    {"V", "ver", "ver"},
+        {"X", "exit", "exit"},           {"Z", "home", "nothing"},        {"Esc", "exit", "exit"},
+        {"Space", "redraw", "redraw"},   {"+", "zoom in", "zoom in"},     {"-", "zoom out", "zoom out"},
+        {"2", "shift up", "shift up"},   {"4", "shift right", "shift right"}, {"6", "shift left", "shift left"},
+        {"8", "shift down", "shift down"}, {"Left", "shift right", "shift right"},
+        {"Up", "shift down", "shift down"}, {"Right", "shift left", "shift left"},
+        {"Down", "shift up", "shift up"}, {"G", "nothing", "nothing"},   {"Q", "nothing", "nothing"},
+        {"W", "nothing", "nothing"},     {"Y", "nothing", "nothing"},     {"1", "nothing", "nothing"},
+    };
+    for (const Row &r : rows) {
+      QTest::newRow((std::string(r.key) + " loaded").c_str()) << r.key << true << r.withBoard;
+      QTest::newRow((std::string(r.key) + " no board").c_str()) << r.key << false << r.without;
+    }
+  }
+
+  void keyMapMatchesTheTable() {
+    QFETCH(QString, key);
+    QFETCH(bool, loaded);
+    QFETCH(QString, effect);
+    // Without info.pos the records load but the board counts as not loaded:
+    // the view buttons are off and the keys still have coordinates to move.
+    Start(Board(), loaded ? nullptr : kInfoFile);
+    QCOMPARE(form->Button("TB_Refresh")->isEnabled(), loaded);
+    QCOMPARE(ObserveKey(key, kTop), effect);
+    // Lower case acts like upper case.
+    if (key.size() == 1 && key.at(0).isLetter())
+      QCOMPARE(ObserveKey(key.toLower(), kTop), effect);
+  }
+
+  void altWithALetterClicksOnlyAnEnabledButton() {
+    Start(Board(), kInfoFile);
+    // Alt+I: In is disabled, and with Alt the character table is not tried.
+    QCOMPARE(ObserveKey(QStringLiteral("Alt+I"), kTop), QStringLiteral("nothing"));
+    QCOMPARE(ObserveKey(QStringLiteral("Alt+O"), kTop), QStringLiteral("nothing"));
+    QCOMPARE(ObserveKey(QStringLiteral("Alt+V"), kTop), QStringLiteral("ver"));
+  }
+
+  void altWithALetterOfAnEnabledButtonRunsIt() {
+    Start();
+    QCOMPARE(ObserveKey(QStringLiteral("Alt+I"), kTop), QStringLiteral("zoom in"));
+    QCOMPARE(ObserveKey(QStringLiteral("Alt+b"), kTop), QStringLiteral("flip"));
+  }
+
+  void keypadDigitsWithNumLockActThroughTheTable() {
+    Start();
+    QCOMPARE(ObserveKey(QStringLiteral("Keypad4"), kTop), QStringLiteral("shift right"));
+    QCOMPARE(ObserveKey(QStringLiteral("Keypad8"), kTop), QStringLiteral("shift down"));
+  }
+
+  void keysBeforeAnyScaleNeverEndTheProgram() {
+    Start(Board(), kInfoFile);
+    for (const char *k : {"Space", "+", "-", "2", "4", "6", "8", "R", "B", "T", "Left", "Up", "Right", "Down"})
+      ObserveKey(QString::fromLatin1(k), kTop);
+    QVERIFY(form->isVisible());
+  }
+
+private:
+  // Presses `key` on a copy of the state as it is now, starting from `side`
+  // (and a second time from the other side, which tells a flip from a side
+  // choice), and names what happened.
+  QString ObserveKey(const QString &key, const SideStr &side) {
+    const auto snapshot = std::make_unique<BoardState>(*state);
+    // Start away from home so that the home view shows.
+    kelvo::ShiftRight(*state);
+    kelvo::ShiftRight(*state);
+    const auto before = std::make_unique<BoardState>(*state);
+
+    auto run = [&](const SideStr &start, QString *modal) {
+      *state = *before;
+      state->CurSide = start;
+      form->Surface().SetStatusText(0, "Part:MARK");
+      ModalCatcher catcher;
+      SendKey(key);
+      // A mnemonic pressed with Alt clicks its button after a short animation.
+      if (key.startsWith(QLatin1String("Alt+"))) {
+        QElapsedTimer t;
+        t.start();
+        while (catcher.seen.isEmpty() && state->Scale == before->Scale && state->CurSide == start &&
+               t.elapsed() < 400)
+          QTest::qWait(10);
+      }
+      *modal = catcher.seen;
+    };
+
+    QString modal, modal2;
+    run(side, &modal);
+    const auto after = std::make_unique<BoardState>(*state);
+    const QString info = form->StatusText(0);
+    run(side == kTop ? kBottom : kTop, &modal2);
+    const SideStr sideFromOther = state->CurSide;
+    *state = *snapshot;
+
+    if (modal.startsWith(QLatin1String("Component Fail")))
+      return QStringLiteral("component search");
+    if (modal.startsWith(QLatin1String("Open")))
+      return QStringLiteral("probe search");
+    if (modal.startsWith(QLatin1String("Directory")))
+      return QStringLiteral("load");
+    if (modal.startsWith(QLatin1String("Confirm")))
+      return QStringLiteral("exit");
+    if (modal.contains(QLatin1String("Version")))
+      return QStringLiteral("ver");
+    if (!modal.isEmpty())
+      return QStringLiteral("modal ") + modal;
+    if (after->Rotation != before->Rotation)
+      return QStringLiteral("turn");
+    const double dx = after->Pins[1].X - before->Pins[1].X, dy = after->Pins[1].Y - before->Pins[1].Y;
+    if (dx == -1000 && dy == 0 && after->Scale == before->BaseScale)
+      return QStringLiteral("home");
+    if (after->Scale != before->Scale)
+      return after->Scale == std::max(before->Scale - 4000, 1000) ? QStringLiteral("zoom in")
+                                                                  : QStringLiteral("zoom out");
+    if (dx == 500)
+      return QStringLiteral("shift right");
+    if (dx == -500)
+      return QStringLiteral("shift left");
+    if (dy == 500)
+      return QStringLiteral("shift down");
+    if (dy == -500)
+      return QStringLiteral("shift up");
+    const SideStr first = after->CurSide;
+    if (first == kBottom && sideFromOther == kTop)
+      return QStringLiteral("flip");
+    if (first == kBottom && sideFromOther == kBottom)
+      return QStringLiteral("bottom");
+    if (first == kTop && sideFromOther == kTop)
+      return QStringLiteral("top");
+    if (info == QLatin1String("Part:"))
+      return QStringLiteral("redraw");
+    return QStringLiteral("nothing");
+  }
+
+  void SendKey(const QString &key) {
+    QWidget *w = form.get();
+    if (key.startsWith(QLatin1String("Alt+"))) {
+      const QChar c = key.at(4);
+      QTest::keyClick(w, static_cast<Qt::Key>(c.toUpper().unicode()), Qt::AltModifier);
+    } else if (key.startsWith(QLatin1String("Keypad"))) {
+      QTest::keyClick(w, key.at(6).toLatin1(), Qt::KeypadModifier);
+    } else if (key == QLatin1String("Esc")) {
+      QTest::keyClick(w, Qt::Key_Escape);
+    } else if (key == QLatin1String("Space")) {
+      QTest::keyClick(w, Qt::Key_Space);
+    } else if (key == QLatin1String("Left")) {
+      QTest::keyClick(w, Qt::Key_Left);
+    } else if (key == QLatin1String("Right")) {
+      QTest::keyClick(w, Qt::Key_Right);
+    } else if (key == QLatin1String("Up")) {
+      QTest::keyClick(w, Qt::Key_Up);
+    } else if (key == QLatin1String("Down")) {
+      QTest::keyClick(w, Qt::Key_Down);
+    } else {
+      QTest::keyClick(w, key.at(0).toLatin1());
+    }
+  }
+};
+
+QTEST_MAIN(CommandsTest)
+#include "commands_test.moc"
