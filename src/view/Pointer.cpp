@@ -81,10 +81,13 @@ void PickAt(BoardState &s, DrawSurface &c, std::int32_t x, std::int32_t y) {
 }
 
 void BeginZoomBox(BoardState &s, DrawSurface &c, std::int32_t x, std::int32_t y) {
-  if (s.Dragging)
+  if (s.Dragging) {
     DrawDragRect(c, s.DragStart, s.DragCur, PenMode::NotXor);
-  else
+    // The rest of this press (quick move, pick) draws in the normal mode.
+    c.SetPenMode(s.SavedPenMode);
+  } else {
     s.SavedPenMode = c.GetPenMode();
+  }
   s.Dragging = true;
   s.DragStart = {x, y};
   s.DragCur = {x, y};
@@ -98,8 +101,8 @@ void MoveZoomBox(BoardState &s, DrawSurface &c, std::int32_t x, std::int32_t y) 
   DrawDragRect(c, s.DragStart, s.DragCur, PenMode::NotXor);
 }
 
-bool EndZoomBox(BoardState &s, DrawSurface &c, std::int32_t x, std::int32_t y, std::int32_t pressX,
-                std::int32_t pressY, std::int32_t windowWidth, std::int32_t windowHeight) {
+bool EndZoomBox(BoardState &s, DrawSurface &c, std::int32_t x, std::int32_t y, std::int32_t pressX, std::int32_t pressY,
+                std::int32_t windowWidth, std::int32_t windowHeight) {
   if (!s.Dragging)
     return false;
   s.DragEnd = {x, y};
