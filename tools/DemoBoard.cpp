@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <string>
 
 namespace kelvo {
@@ -210,6 +211,25 @@ BoardDescription MakeFullCapacityBoard() {
     const double t = static_cast<double>(i) / kOutlineCapacity;
     b.Outline.push_back(MakeOutlinePoint(left + 15000 * t, top + (i % 2) * 7800, i % 2 ? "B" : "T"));
   }
+  return b;
+}
+
+BoardDescription MakeEndToEndBoard() {
+  BoardDescription b;
+  b.BaseScale = 15240;
+  b.Outline.push_back(MakeOutlinePoint(1000, 1000, "T"));
+  b.Outline.push_back(MakeOutlinePoint(2000, 2000, "B"));
+  for (auto [x, y] : {std::pair{15000, 1000}, {15000, 9000}, {1000, 9000}, {1000, 1000}})
+    b.Outline.push_back(MakeOutlinePoint(x, y, "T"));
+  for (auto [x, y] : {std::pair{14000, 2000}, {14000, 8000}, {2000, 8000}, {2000, 2000}})
+    b.Outline.push_back(MakeOutlinePoint(x, y, "B"));
+  b.Parts.push_back(MakePart("U1", 3000, 3000, 5000, 4000, "T"));
+  b.Parts.push_back(MakePart("R1", 8000, 5000, 8500, 5300, "B"));
+  b.Pins.push_back(MakePin("U1", 1, 3500, 4500, "T", "SIG1", 101));
+  b.Pins.push_back(MakePin("U1", 2, 4500, 4500, "T", "GND", 102));
+  b.Pins.push_back(MakePin("R1", 1, 8100, 5100, "B", "SIG1", 101));
+  b.Nails.push_back(MakeNail(101, 6000, 4500, "T"));
+  b.Nails.push_back(MakeNail(102, 7000, 4500, "T"));
   return b;
 }
 

@@ -16,4 +16,12 @@ BoardDescription MakeDemoBoard();
 // outline points, spread over both sides.
 BoardDescription MakeFullCapacityBoard();
 
+// A small board for the end-to-end tests, laid out so that at Scale 10240
+// (ten world units a pixel) every item sits on a round pixel: the top outline
+// is the rectangle (100, 100)-(1500, 900), the bottom one (200, 200)-(1400,
+// 800), box U1 spans (300, 300)-(500, 400), pin U1.1 (probe 101) is at
+// (350, 450) and nail 101 at (600, 450), all on the top side. Its base scale,
+// 15240, gives Scale 10240 in a window 1280 pixels wide or wider.
+BoardDescription MakeEndToEndBoard();
+
 } // namespace kelvo

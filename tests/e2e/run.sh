@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# End-to-end tests: the real program in a real X server with a window manager,
+# driven with xdotool; pixels are read from screenshots at positions computed
+# from the board's mapping. Every wait is a bounded poll.
+# Usage: run.sh path/to/Kelvo path/to/make_demo_board
+set -uo pipefail
+
+kelvo_bin=$1
+board_writer=$2
+convert=/usr/bin/convert
+work=$(mktemp -d /tmp/kelvo-e2e-XXXXXX)
+shots=${KELVO_E2E_SHOTS:-$work/shots}
+mkdir -p "$shots"
+pids=()
+passed=0
+failed=0
+
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# ---------------------------------------------------------------- X server
+
+exec 3>"$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [[ -s $work/displayfd ]] && break; sleep 0.05; done
+export DISPLAY=:$(head -n1 "$work/displayfd")
+exec 3>&-
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 0.3
+
+# ---------------------------------------------------------------- helpers
+
+app_pid=
+win=
+
+# Polls `cmd` every 50 ms for up to `secs` seconds.
+poll() {
+  local secs=$1
+  shift
+  local tries=$((secs * 20))
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# Starts a copy of the program in its own folder holding the given board.
+start_app() { # board-kind [file to remove]
+  local dir=$work/app-$RANDOM
+  mkdir -p "$dir"
+  cp "$kelvo_bin" "$dir/Kelvo"
+  "$board_writer" "$dir" "$1" || return 1
+  [[ -n ${2:-} ]] && rm -f "$dir/$2"
+  (cd / && exec "$dir/Kelvo") >"$work/app.log" 2>&1 &
+  app_pid=$!
+  pids+=("$app_pid")
+  poll 10 eval "xdotool search --onlyvisible --name '^Kelvo V1' >/dev/null 2>&1" || return 1
+  win=$(xdotool search --onlyvisible --name '^Kelvo V1' 2>/dev/null | head -n1)
+  [[ -n $win ]]
+}
+
+stop_app() {
+  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
+  wait "$app_pid" 2>/dev/null
+  app_pid=
+}
+
+snap() { import -window "$win" "$work/snap.png" 2>/dev/null; }
+
+# The colour at client pixel (x, y) as "r,g,b".
+pixel() {
+  $convert "$work/snap.png" -format "%[fx:int(255*p{$1,$2}.r+.5)],%[fx:int(255*p{$1,$2}.g+.5)],%[fx:int(255*p{$1,$2}.b+.5)]" info: 2>/dev/null
+}
+
+# True when any pixel of the square of side 2r+1 around (x, y) has the colour.
+near() { # x y r colour
+  $convert "$work/snap.png" -crop "$((2 * $3 + 1))x$((2 * $3 + 1))+$(($1 - $3))+$(($2 - $3))" +repage \
+    -fill black +opaque "rgb($4)" -fill white -opaque "rgb($4)" -format '%[fx:maxima.r]' info: 2>/dev/null | grep -q '^1'
+}
+
+is_colour() { snap && [[ $(pixel "$1" "$2") == "$3" ]]; }
+is_near() { snap && near "$1" "$2" "$3" "$4"; }
+window_gone() { ! kill -0 "$app_pid" 2>/dev/null; }
+box_shown() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+
+check() { # name command...
+  local name=$1
+  shift
+  if "$@"; then
+    echo "PASS   : $name"
+    passed=$((passed + 1))
+  else
+    echo "FAIL!  : $name"
+    failed=$((failed + 1))
+    cp "$work/snap.png" "$shots/fail-${name// /_}.png" 2>/dev/null
+  fi
+}
+
+key() { xdotool windowactivate --sync "$win" >/dev/null 2>&1; xdotool key --clearmodifiers "$@"; }
+click_at() { xdotool mousemove --window "$win" "$1" "$2" click "${3:-1}"; }
+
+RED=255,0,0
+LIME=0,255,0
+GREY=128,128,128
+BLACK=0,0,0
+
+# ---------------------------------------------------------------- tests
+
+# The board in a maximised window starts at Scale 10240, ten world units a
+# pixel: top outline (100,100)-(1500,900), bottom outline along y 200, box U1
+# (299,297)-(502,400) with its bottom edge on y 400, pin U1.1 at (350,450) and
+# nail 101 at (600,450). At the base scale 15240 (home view) a world value v
+# maps to trunc(v * 1024 / 15240).
+if start_app --e2e; then
+  check "start-up shows the outline, a box, a pin and a nail in their colours" \
+    poll 10 eval 'is_colour 800 100 $RED && near 400 400 0 $GREY && near 351 449 2 0,0,255 && near 601 449 2 0,0,255'
+  snap && cp "$work/snap.png" "$shots/start.png"
+
+  click_at 351 449
+  check "a left click on a pin marks it in lime" poll 5 is_near 351 449 2 "$LIME"
+  snap && cp "$work/snap.png" "$shots/pick.png"
+
+  key b
+  check "B flips to the bottom side" poll 5 eval 'is_colour 800 200 $RED && is_colour 800 100 $BLACK'
+  snap && cp "$work/snap.png" "$shots/bottom.png"
+  key b
+  check "B again flips back to the top" poll 5 eval 'is_colour 800 100 $RED && is_colour 800 200 $BLACK'
+
+  key Left
+  check "the Left arrow moves the picture right by 50 pixels" \
+    poll 5 eval 'is_colour 150 500 $RED && ! near 100 500 0 $RED'
+  click_at $((43 * 6 + 21)) 20 # the "Right" button
+  check "the Right button moves it right again" poll 5 eval 'is_colour 200 500 $RED && ! near 150 500 0 $RED'
+  xdotool mousemove --window "$win" 900 600
+
+  key z
+  # Home at the base scale: the left edge of the outline at 1000 -> 67.
+  check "Z brings the board home at the base scale" poll 5 eval 'is_colour 67 300 $RED && ! near 200 500 0 $RED'
+
+  key plus
+  # Scale 11240: the top edge of the outline at 1000 -> 91.
+  check "+ zooms in one step" poll 5 eval 'is_colour 800 91 $RED && is_colour 800 67 $BLACK'
+
+  key p
+  if poll 5 box_shown '^Open$'; then
+    xdotool type --delay 30 '101'
+    xdotool key Return
+    # The last match is R1's pin on the bottom, so the bottom is shown: box
+    # R1's bottom edge 5300 -> 356, at x 8200 -> 550.
+    check "a probe search shows the side of the last match" poll 5 is_colour 550 356 "$RED"
+    key b
+    # Home view, top side: box U1's bottom edge 4000 -> 268, pin (3500,4500)
+    # -> (235,302), nail (6000,4500) -> (403,302).
+    check "a probe search marks its nail, pin and box in red" \
+      poll 5 eval 'is_colour 270 268 $RED && near 236 301 2 $RED && near 404 301 2 $RED'
+    snap && cp "$work/snap.png" "$shots/probe-search.png"
+  else
+    check "the probe search dialog opens" false
+  fi
+
+  key Escape
+  if poll 5 box_shown '^Confirm$'; then
+    xdotool key Return
+    check "Esc then Enter ends the program" poll 5 window_gone
+    wait "$app_pid"
+    status=$?
+    check "the program ends with status 0" test "$status" -eq 0
+    app_pid=
+  else
+    check "Esc asks Exit now?" false
+  fi
+  stop_app
+else
+  check "the program starts and shows its window" false
+fi
+
+if start_app --e2e Pins.pos; then
+  check "a missing file says Files not find!" poll 10 box_shown '^Kelvo$'
+  xdotool key Return
+  stop_app
+else
+  check "the program starts without its pins file" false
+fi
+
+echo "Totals: $passed passed, $failed failed"
+echo "$passed passed, $failed failed"
+[[ $failed -eq 0 && $passed -gt 0 ]]
