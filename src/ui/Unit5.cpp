@@ -92,10 +92,12 @@ QString ExistingFolder(const QString &path) {
 
 } // namespace
 
-TOKRightDlg2::TOKRightDlg2(QWidget *parent) : QDialog(parent) {
+// A fixed dialog border: a title and a close box, nothing to resize with.
+TOKRightDlg2::TOKRightDlg2(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
   setObjectName(QStringLiteral("OKRightDlg2"));
   setWindowTitle(QStringLiteral("Directory"));
-  setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(229, 209);
   QFont font(QStringLiteral("Arial"));
   font.setPixelSize(11);

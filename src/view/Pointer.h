@@ -16,8 +16,9 @@ namespace kelvo {
 void PickAt(BoardState &s, DrawSurface &surface, std::int32_t x, std::int32_t y);
 
 // The press that starts a zoom box. A press during a drag erases the band drawn
-// so far and restarts at the new point, keeping the pen mode saved at the first
-// press, so the canvas always goes back to copy mode when the drag ends.
+// so far, puts back the pen mode saved at the first press (so the rest of the
+// press draws as usual) and restarts at the new point; the canvas therefore
+// always goes back to copy mode when the drag ends.
 void BeginZoomBox(BoardState &s, DrawSurface &surface, std::int32_t x, std::int32_t y);
 
 // Rubber-bands the box to (x, y) while dragging; does nothing otherwise.
