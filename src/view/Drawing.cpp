@@ -20,9 +20,6 @@ const char *RotationText(std::uint8_t rotation) {
   }
 }
 
-// Corner sums are formed in 64 bits so that a saturated pixel cannot overflow.
-std::int32_t Add(std::int32_t a, std::int64_t b) { return Clamp32(static_cast<std::int64_t>(a) + b); }
-
 } // namespace
 
 void DrawBoard(const BoardState &s, DrawSurface &c) {
@@ -45,10 +42,10 @@ void DrawBoard(const BoardState &s, DrawSurface &c) {
     const Color color = PaletteColor(s, p.Color);
     if (p.Color != kCodeUnmarkedItem) {
       c.SetFontColor(color);
-      c.TextOut(Add(px, m + 1), Add(py, -m), std::to_string(p.PinNo));
+      c.TextOut(AddPixels(px, m + 1), AddPixels(py, -m), std::to_string(p.PinNo));
     }
     c.SetPenColor(color);
-    c.Ellipse(px, py, Add(px, m), Add(py, -m));
+    c.Ellipse(px, py, AddPixels(px, m), AddPixels(py, -m));
   }
 
   for (std::size_t i = 1; i <= s.NailCount; ++i) {
@@ -59,10 +56,10 @@ void DrawBoard(const BoardState &s, DrawSurface &c) {
     const std::int32_t py = ToScreen(s, n.Y);
     if (n.Color != kCodeUnmarkedItem) {
       c.SetFontColor(s.Palette[kPaletteNailLabel]);
-      c.TextOut(Add(px, m + 1), Add(py, -m), std::to_string(n.Number));
+      c.TextOut(AddPixels(px, m + 1), AddPixels(py, -m), std::to_string(n.Number));
     }
     c.SetPenColor(PaletteColor(s, n.Color));
-    c.Rectangle(px, py, Add(px, m), Add(py, -m));
+    c.Rectangle(px, py, AddPixels(px, m), AddPixels(py, -m));
   }
 
   for (std::size_t i = 1; i <= s.PartCount; ++i) {
@@ -75,11 +72,11 @@ void DrawBoard(const BoardState &s, DrawSurface &c) {
     const std::int32_t y2 = ToScreen(s, b.Y2);
     if (b.Color != kCodeUnmarkedBox) {
       c.SetFontColor(s.Palette[kPalettePartLabel]);
-      c.TextOut(x1, Add(y2, 1), b.Name.View());
+      c.TextOut(x1, AddPixels(y2, 1), b.Name.View());
     }
     c.SetPenWidth(1);
     c.SetPenColor(PaletteColor(s, b.Color));
-    c.Rectangle(Add(x1, -1), Add(y1, -static_cast<std::int64_t>(m) - 1), Add(x2, m), y2);
+    c.Rectangle(AddPixels(x1, -1), AddPixels(y1, -static_cast<std::int64_t>(m) - 1), AddPixels(x2, m), y2);
     c.SetPenWidth(2);
   }
 

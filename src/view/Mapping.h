@@ -55,6 +55,10 @@ inline bool HasUsableScale(const BoardState &s) { return s.Scale > 0; }
 // Clamps a 64-bit pixel sum back into the int32 range.
 std::int32_t Clamp32(std::int64_t v);
 
+// a + b for pixel corners: formed in 64 bits so that a saturated pixel plus a
+// marker size cannot wrap.
+inline std::int32_t AddPixels(std::int32_t a, std::int64_t b) { return Clamp32(static_cast<std::int64_t>(a) + b); }
+
 // trunc(v) for a value that may lie outside the int32 range or be NaN.
 std::int32_t TruncToInt32(long double v);
 

@@ -16,16 +16,14 @@ bool InMarker(std::int32_t px, std::int32_t py, std::int32_t m, std::int32_t x, 
   return px <= X && X <= static_cast<std::int64_t>(px) + m && static_cast<std::int64_t>(py) - m <= Y && Y <= py;
 }
 
-std::int32_t Add(std::int32_t a, std::int64_t b) { return Clamp32(static_cast<std::int64_t>(a) + b); }
-
 void RestorePrevious(const BoardState &s, DrawSurface &c, std::int32_t m) {
   if (s.SelColor == 0)
     return;
   c.SetPenColor(PaletteColor(s, s.SelColor));
   if (s.SelIsPin)
-    c.Ellipse(s.SelX, s.SelY, Add(s.SelX, m), Add(s.SelY, -m));
+    c.Ellipse(s.SelX, s.SelY, AddPixels(s.SelX, m), AddPixels(s.SelY, -m));
   else
-    c.Rectangle(s.SelX, s.SelY, Add(s.SelX, m), Add(s.SelY, -m));
+    c.Rectangle(s.SelX, s.SelY, AddPixels(s.SelX, m), AddPixels(s.SelY, -m));
 }
 
 } // namespace
@@ -54,7 +52,7 @@ void PickAt(BoardState &s, DrawSurface &c, std::int32_t x, std::int32_t y) {
     s.SelX = px;
     s.SelY = py;
     c.SetPenColor(s.Palette[kPalettePick]);
-    c.Ellipse(px, py, Add(px, m), Add(py, -m));
+    c.Ellipse(px, py, AddPixels(px, m), AddPixels(py, -m));
   }
   if (pinHit)
     return;
@@ -76,7 +74,7 @@ void PickAt(BoardState &s, DrawSurface &c, std::int32_t x, std::int32_t y) {
     s.SelX = px;
     s.SelY = py;
     c.SetPenColor(s.Palette[kPalettePick]);
-    c.Rectangle(px, py, Add(px, m), Add(py, -m));
+    c.Rectangle(px, py, AddPixels(px, m), AddPixels(py, -m));
   }
 }
 
