@@ -1,0 +1,329 @@
+// Search fuzz target: arbitrary entry lines through the number conversion and
+// both marking procedures over a small board.
+//
+// Input: one mode byte (bit 0 set: component pin search, else probe search),
+// then up to three entry lines separated by '\n'. As the search does, the
+// highlights are reset and each non-empty line is marked with its own code
+// until a line fails to convert.
+//
+// Besides the sanitizers, every result is compared with a plain reading of the
+// rules: a conversion written independently, and the marking as index-order
+// scans over the arrays. A conversion error is expected behaviour; its text
+// and the marks left before it are compared too.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/BoardState.h"
+#include "search/Marking.h"
+
+using namespace kelvo;
+
+namespace {
+
+#define FUZZ_CHECK(cond)                                                                                               \
+  do {                                                                                                                 \
+    if (!(cond)) {                                                                                                     \
+      std::fprintf(stderr, "check failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__);                                   \
+      std::abort();                                                                                                    \
+    }                                                                                                                  \
+  } while (0)
+
+// The number syntax, read straight: leading spaces; then "$", "x", "X", "0x"
+// or "0X" and 1+ hex digits worth at most 32 bits (a signed pattern), or an
+// optional sign and 1+ decimal digits within the int32 range; nothing after.
+std::optional<std::int32_t> ReferenceStrToInt(std::string_view t) {
+  std::size_t i = 0;
+  while (i < t.size() && t[i] == ' ')
+    ++i;
+  t.remove_prefix(i);
+  auto allOf = [](std::string_view d, bool hex) {
+    if (d.empty())
+      return false;
+    for (char c : d) {
+      const bool dec = c >= '0' && c <= '9';
+      const bool hx = (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+      if (!(dec || (hex && hx)))
+        return false;
+    }
+    return true;
+  };
+  auto stripZeros = [](std::string_view d) {
+    while (d.size() > 1 && d.front() == '0')
+      d.remove_prefix(1);
+    return d;
+  };
+  std::string_view hex;
+  bool isHex = false;
+  if (!t.empty() && (t[0] == '$' || t[0] == 'x' || t[0] == 'X')) {
+    hex = t.substr(1);
+    isHex = true;
+  } else if (t.size() >= 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+    hex = t.substr(2);
+    isHex = true;
+  }
+  if (isHex) {
+    if (!allOf(hex, true))
+      return std::nullopt;
+    hex = stripZeros(hex);
+    if (hex.size() > 8)
+      return std::nullopt;
+    std::uint32_t v = 0;
+    for (char c : hex)
+      v = v * 16 + static_cast<std::uint32_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+    return static_cast<std::int32_t>(v);
+  }
+  bool negative = false;
+  if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
+    negative = t[0] == '-';
+    t.remove_prefix(1);
+  }
+  if (!allOf(t, false))
+    return std::nullopt;
+  t = stripZeros(t);
+  if (t.size() > 10)
+    return std::nullopt;
+  std::int64_t v = 0;
+  for (char c : t)
+    v = v * 10 + (c - '0');
+  if (negative)
+    v = -v;
+  if (v < INT32_MIN || v > INT32_MAX)
+    return std::nullopt;
+  return static_cast<std::int32_t>(v);
+}
+
+std::int32_t ReferenceConvert(const std::string &item) {
+  const auto v = ReferenceStrToInt(item);
+  if (!v)
+    throw ConvertError(item);
+  return *v;
+}
+
+// Probe search as index-order scans: nails by Number, pins by Probe, and for
+// each matching pin every box of its part.
+void ReferenceProbes(BoardState &s, std::string text, std::uint8_t code) {
+  if (text.empty())
+    return;
+  for (bool last = false; !last;) {
+    const std::size_t comma = text.find(',');
+    const std::string item = text.substr(0, comma);
+    text = comma == std::string::npos ? "" : text.substr(comma + 1);
+    last = text.empty();
+    const auto n = static_cast<std::uint16_t>(ReferenceConvert(item));
+    for (std::size_t i = 1; i <= s.NailCount; ++i)
+      if (s.Nails[i].Number == n) {
+        s.Nails[i].Color = code;
+        s.CurSide = s.Nails[i].Side;
+      }
+    for (std::size_t i = 1; i <= s.PinCount; ++i)
+      if (s.Pins[i].Probe == n) {
+        s.Pins[i].Color = code;
+        s.CurSide = s.Pins[i].Side;
+        for (std::size_t j = 1; j <= s.PartCount; ++j)
+          if (s.Parts[j].Name == s.Pins[i].Part)
+            s.Parts[j].Color = code;
+      }
+  }
+}
+
+// Component pin search as index-order scans.
+void ReferenceComponentPins(BoardState &s, std::string text, std::uint8_t code) {
+  auto boxes = [&](std::string_view name) {
+    for (std::size_t j = 1; j <= s.PartCount; ++j)
+      if (s.Parts[j].Name == name) {
+        s.Parts[j].Color = code;
+        s.CurSide = s.Parts[j].Side;
+      }
+  };
+  std::size_t comma = text.find(',');
+  if (comma == std::string::npos) {
+    boxes(text);
+    return;
+  }
+  const std::string name = text.substr(0, comma);
+  text = text.substr(comma + 1);
+  if (text.empty())
+    return;
+  for (bool last = false; !last;) {
+    comma = text.find(',');
+    last = comma == std::string::npos;
+    const std::string item = text.substr(0, comma);
+    text = last ? "" : text.substr(comma + 1);
+    const auto p = static_cast<std::uint16_t>(ReferenceConvert(item));
+    for (std::size_t i = 1; i <= s.PinCount; ++i)
+      if (s.Pins[i].Part == name && s.Pins[i].PinNo == p) {
+        s.Pins[i].Color = code;
+        for (std::size_t k = 1; k <= s.NailCount; ++k)
+          if (s.Nails[k].Number == s.Pins[i].Probe)
+            s.Nails[k].Color = code;
+      }
+    boxes(name);
+  }
+}
+
+TNail Nail(std::uint16_t number, const char *side) {
+  TNail n;
+  n.Number = number;
+  n.Side = side;
+  return n;
+}
+
+TPin Pin(const char *part, std::uint16_t pinNo, std::uint32_t probe, const char *side) {
+  TPin p;
+  p.Part = part;
+  p.PinNo = pinNo;
+  p.Probe = probe;
+  p.Side = side;
+  return p;
+}
+
+TPartBox Box(const char *name, const char *side) {
+  TPartBox b;
+  b.Name = name;
+  b.Side = side;
+  return b;
+}
+
+// Small, but with the awkward cases: numbers shared by nails and pins on both
+// sides, 0 and 65535, probes past 16 bits, names differing only in case, an
+// empty name, a six-character name, boxes sharing a name, odd sides.
+const std::vector<TNail> kNails = {Nail(1, "T"), Nail(2, "B"), Nail(3, "T"), Nail(65535, "T"), Nail(1, "B"),
+                                   Nail(0, "T"), Nail(12, ""), Nail(4, "t"), Nail(32768, "B"), Nail(2, "T")};
+const std::vector<TPin> kPins = {Pin("U1", 1, 1, "T"),
+                                 Pin("U1", 2, 2, "T"),
+                                 Pin("U1", 3, 3, "B"),
+                                 Pin("U2", 1, 65535, "B"),
+                                 Pin("R7", 2, 65537, "T"),
+                                 Pin("u1", 1, 3, "T"),
+                                 Pin("", 0, 0, "B"),
+                                 Pin("U505", 2, 12, "B"),
+                                 Pin("U505", 12, 1, "T"),
+                                 Pin("ABCDEF", 65535, 4, "B"),
+                                 Pin("U1", 1, 2, "B"),
+                                 Pin("C 1", 7, 32768, "T"),
+                                 Pin("U2", 65535, 0xFFFFFFFFu, "T")};
+const std::vector<TPartBox> kBoxes = {Box("U1", "T"), Box("U1", "B"),   Box("U2", "B"),     Box("u1", "T"),
+                                      Box("", "B"),   Box("U505", "B"), Box("ABCDEF", "T"), Box("R7", "X"),
+                                      Box("C 1", ""), Box("U505", "T")};
+
+void Fill(BoardState &s) {
+  for (std::size_t i = 0; i < kNails.size(); ++i)
+    s.Nails[i + 1] = kNails[i];
+  for (std::size_t i = 0; i < kPins.size(); ++i)
+    s.Pins[i + 1] = kPins[i];
+  for (std::size_t i = 0; i < kBoxes.size(); ++i)
+    s.Parts[i + 1] = kBoxes[i];
+  s.NailCount = static_cast<std::uint16_t>(kNails.size());
+  s.PinCount = static_cast<std::uint16_t>(kPins.size());
+  s.PartCount = static_cast<std::uint16_t>(kBoxes.size());
+  s.CurSide = kTop;
+  // Slots past the counts hold codes that no search may touch.
+  s.Nails[s.NailCount + 1] = Nail(1, "T");
+  s.Nails[s.NailCount + 1].Color = 99;
+  s.Pins[s.PinCount + 1] = Pin("U1", 1, 1, "T");
+  s.Pins[s.PinCount + 1].Color = 99;
+  s.Parts[s.PartCount + 1] = Box("U1", "T");
+  s.Parts[s.PartCount + 1].Color = 99;
+}
+
+void ExpectSame(const BoardState &a, const BoardState &b) {
+  for (std::size_t i = 1; i <= a.NailCount + 1u; ++i)
+    FUZZ_CHECK(a.Nails[i].Color == b.Nails[i].Color);
+  for (std::size_t i = 1; i <= a.PinCount + 1u; ++i)
+    FUZZ_CHECK(a.Pins[i].Color == b.Pins[i].Color);
+  for (std::size_t i = 1; i <= a.PartCount + 1u; ++i)
+    FUZZ_CHECK(a.Parts[i].Color == b.Parts[i].Color);
+  FUZZ_CHECK(a.CurSide == b.CurSide);
+}
+
+// The conversion of one item, and its error text, against the reference.
+void CheckConversion(const std::string &item) {
+  const auto expected = ReferenceStrToInt(item);
+  try {
+    const std::int32_t v = StrToInt(item);
+    FUZZ_CHECK(expected.has_value() && *expected == v);
+  } catch (const ConvertError &e) {
+    FUZZ_CHECK(!expected.has_value());
+    // what() is a C string: an item holding a NUL byte ends the text there.
+    const std::string message = "'" + item + "' is not a valid integer value";
+    FUZZ_CHECK(std::strcmp(e.what(), message.c_str()) == 0);
+  }
+}
+
+std::unique_ptr<BoardState> g_fast;
+std::unique_ptr<BoardState> g_reference;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  if (size == 0)
+    return 0;
+  if (!g_fast) {
+    g_fast = std::make_unique<BoardState>();
+    g_reference = std::make_unique<BoardState>();
+  }
+  BoardState &fast = *g_fast;
+  BoardState &ref = *g_reference;
+  Fill(fast);
+  Fill(ref);
+
+  const bool components = (data[0] & 1) != 0;
+  const std::string all(reinterpret_cast<const char *>(data) + 1, size - 1);
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; lines.size() < 3;) {
+    const std::size_t nl = all.find('\n', start);
+    lines.push_back(all.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+    if (nl == std::string::npos)
+      break;
+    start = nl + 1;
+  }
+
+  CheckConversion(all);
+  for (const std::string &line : lines) {
+    CheckConversion(line);
+    for (std::size_t start = 0;;) {
+      const std::size_t comma = line.find(',', start);
+      CheckConversion(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+      if (comma == std::string::npos)
+        break;
+      start = comma + 1;
+    }
+  }
+
+  ResetHighlights(fast);
+  ResetHighlights(ref);
+  const std::uint8_t codes[3] = {kCodeHighlight1, kCodeHighlight2, kCodeHighlight3};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty())
+      continue;
+    std::optional<std::string> fastError, refError;
+    try {
+      if (components)
+        MarkComponentPins(fast, lines[i], codes[i]);
+      else
+        MarkProbes(fast, lines[i], codes[i]);
+    } catch (const ConvertError &e) {
+      fastError = e.what();
+    }
+    try {
+      if (components)
+        ReferenceComponentPins(ref, lines[i], codes[i]);
+      else
+        ReferenceProbes(ref, lines[i], codes[i]);
+    } catch (const ConvertError &e) {
+      refError = e.what();
+    }
+    FUZZ_CHECK(fastError == refError);
+    ExpectSame(fast, ref);
+    if (fastError)
+      break; // the error ends the whole search
+  }
+  return 0;
+}
