@@ -33,7 +33,7 @@
 
 namespace kelvo {
 
-struct TForm1::ButtonSpec {
+struct TForm1::ButtonDef {
   const char *name;
   const char *caption;
   const char *hint;
@@ -118,7 +118,7 @@ void TForm1::SetDialogs(TOKRightDlg *probeSearch, TOKRightDlg1 *componentSearch,
 }
 
 void TForm1::BuildToolStrip() {
-  static const ButtonSpec kButtons[] = {
+  static const ButtonDef kButtons[] = {
       {"ToolButton18", "&Load", "Load", &TForm1::ToolButton18Click, false},
       {"ToolButton1", "O&pen", "Open", &TForm1::ToolButton1Click, true},
       {"ToolButton2", "&Comp", "Comp", &TForm1::ToolButton2Click, true},
@@ -151,22 +151,22 @@ void TForm1::BuildToolStrip() {
   toolBar_->setFont(barFont);
 
   int left = 0;
-  for (const ButtonSpec &spec : kButtons) {
+  for (const ButtonDef &def : kButtons) {
     auto *b = new QToolButton(toolBar_);
-    b->setObjectName(QString::fromLatin1(spec.name));
-    b->setText(QString::fromLatin1(spec.caption));
-    if (spec.hint)
-      b->setToolTip(QString::fromLatin1(spec.hint));
+    b->setObjectName(QString::fromLatin1(def.name));
+    b->setText(QString::fromLatin1(def.caption));
+    if (def.hint)
+      b->setToolTip(QString::fromLatin1(def.hint));
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setAutoRaise(true);
     // The main window keeps the keyboard: every key must reach its handlers.
     b->setFocusPolicy(Qt::NoFocus);
     b->setGeometry(left, 2, kButtonWidth, kToolStripHeight - 5);
     left += kButtonWidth;
-    const auto handler = spec.handler;
+    const auto handler = def.handler;
     connect(b, &QToolButton::clicked, this, [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
     buttons_.push_back(b);
-    if (spec.needsBoard)
+    if (def.needsBoard)
       viewButtons_.push_back(b);
   }
 
@@ -269,8 +269,7 @@ void TForm1::LoadAndShow() {
   } else {
     SetViewButtonsEnabled(false);
     surface_.Flush();
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), QStringLiteral("Files not find!"), QMessageBox::Ok,
-                    this);
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), QStringLiteral("Files not find!"), QMessageBox::Ok, this);
     box.exec();
   }
 }

@@ -94,7 +94,7 @@ protected:
   void closeEvent(QCloseEvent *e) override;
 
 private:
-  struct ButtonSpec;
+  struct ButtonDef;
   void BuildToolStrip();
   void BuildStatusBar();
   void LayoutChildren();

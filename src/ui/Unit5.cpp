@@ -94,8 +94,8 @@ QString ExistingFolder(const QString &path) {
 
 // A fixed dialog border: a title and a close box, nothing to resize with.
 TOKRightDlg2::TOKRightDlg2(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint) {
   setObjectName(QStringLiteral("OKRightDlg2"));
   setWindowTitle(QStringLiteral("Directory"));
   setFixedSize(229, 209);

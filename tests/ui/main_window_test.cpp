@@ -132,10 +132,10 @@ private slots:
 
   void toolBarHoldsTheFifteenButtonsInOrder() {
     Start();
-    struct Spec {
+    struct Expected {
       const char *name, *caption, *hint;
     };
-    const Spec specs[] = {{"ToolButton18", "&Load", "Load"}, {"ToolButton1", "O&pen", "Open"},
+    const Expected buttons[] = {{"ToolButton18", "&Load", "Load"}, {"ToolButton1", "O&pen", "Open"},
                           {"ToolButton2", "&Comp", "Comp"},  {"ToolButton4", "L&eft", ""},
                           {"ToolButton5", "&Up", ""},        {"ToolButton6", "&Down", ""},
                           {"ToolButton7", "&Right", ""},     {"ToolButton17", "&Back", ""},
@@ -144,7 +144,7 @@ private slots:
                           {"TB_Refresh", "Dr&aw", "Refresh"}, {"ToolButton15", "&Ver", "Help"},
                           {"ToolButton16", "E&xit", "Exit"}};
     int left = 0;
-    for (const Spec &s : specs) {
+    for (const Expected &s : buttons) {
       QToolButton *b = form->Button(QString::fromLatin1(s.name));
       QVERIFY2(b, s.name);
       QCOMPARE(b->text(), QString::fromLatin1(s.caption));
