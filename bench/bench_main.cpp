@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -43,12 +44,17 @@ Fixture &Board() {
 
 std::unique_ptr<BoardState> Copy() { return std::make_unique<BoardState>(*Board().loaded); }
 
+// The main window's font.
+QFont WindowFont() {
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(13);
+  return font;
+}
+
 QtSurface &Surface() {
   static QtSurface *s = [] {
     auto *surface = new QtSurface;
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(13);
-    surface->SetFont(font);
+    surface->SetFont(WindowFont());
     surface->Resize(QSize(1920, 1080));
     surface->SetBrushStyle(BrushStyle::Clear);
     surface->SetPenWidth(2);
@@ -72,6 +78,27 @@ void BM_DrawBoard(benchmark::State &st) {
   }
 }
 BENCHMARK(BM_DrawBoard)->Unit(benchmark::kMillisecond);
+
+// The first pass of a fresh surface, as at start-up: no outline stamped yet,
+// no label laid out yet (the surface's creation is not timed).
+void BM_DrawBoardFirstPass(benchmark::State &st) {
+  auto s = Copy();
+  for (auto _ : st) {
+    st.PauseTiming();
+    auto surface = std::make_unique<QtSurface>();
+    surface->SetFont(WindowFont());
+    surface->Resize(QSize(1920, 1080));
+    surface->SetBrushStyle(BrushStyle::Clear);
+    surface->SetPenWidth(2);
+    st.ResumeTiming();
+    DrawBoard(*s, *surface);
+    surface->Flush();
+    st.PauseTiming();
+    surface.reset();
+    st.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DrawBoardFirstPass)->Unit(benchmark::kMillisecond);
 
 // The same shapes issued one by one straight to a QPainter: the yardstick the
 // drawing pass is judged against.
@@ -135,10 +162,16 @@ void BM_ReferencePass(benchmark::State &st) {
 }
 BENCHMARK(BM_ReferencePass)->Unit(benchmark::kMillisecond);
 
-// A view command with the full redraw that ends it.
+// A view command with the full redraw that ends it, each time from the
+// starting view: repeated, a pan or a zoom would soon leave nothing on screen
+// to draw. The copy back to the starting view is not timed.
 template <void (*Command)(BoardState &)> void BM_ViewCommand(benchmark::State &st) {
   auto s = Copy();
+  const BoardState &start = *Board().loaded;
   for (auto _ : st) {
+    st.PauseTiming();
+    *s = start;
+    st.ResumeTiming();
     Command(*s);
     ClearInfoAndDraw(*s, Surface());
     Surface().Flush();
@@ -150,6 +183,32 @@ BENCHMARK_TEMPLATE(BM_ViewCommand, ZoomOut)->Name("BM_ZoomOut")->Unit(benchmark:
 BENCHMARK_TEMPLATE(BM_ViewCommand, Turn)->Name("BM_Turn")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ViewCommand, Flip)->Name("BM_Flip")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ViewCommand, HomeView)->Name("BM_HomeView")->Unit(benchmark::kMillisecond);
+
+// The resident memory of a process that has loaded the full board and drawn
+// it on a 1920 x 1080 surface (this benchmark process: its own board copies
+// and the benchmark library count too). The real program's figure is
+// measured by first_picture.
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0)
+      return std::stol(line.substr(6));
+  return -1;
+}
+
+void BM_ResidentMemory(benchmark::State &st) {
+  auto s = std::make_unique<BoardState>();
+  SetDefaultPalette(*s);
+  for (auto _ : st) {
+    if (!LoadBoardFiles(*s, Board().folder))
+      st.SkipWithError("board did not load");
+    SetStartingView(*s, 1920);
+    DrawBoard(*s, Surface());
+    Surface().Flush();
+  }
+  st.counters["resident_MB"] = static_cast<double>(ResidentKb()) / 1024.0;
+}
+BENCHMARK(BM_ResidentMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PickCrowdedSpot(benchmark::State &st) {
   auto s = Copy();

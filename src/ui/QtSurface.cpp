@@ -2,20 +2,21 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QStaticText>
 
 namespace kelvo {
 
 QtSurface::QtSurface() : image_(1, 1, QImage::Format_RGB32) { image_.fill(Qt::black); }
 
 QtSurface::~QtSurface() {
-  if (painter_)
-    painter_->end();
+  EndPainter();
   if (busy_)
     QApplication::restoreOverrideCursor();
 }
 
 void QtSurface::SetFont(const QFont &font) {
   font_ = font;
+  texts_.clear();
   if (painter_)
     painter_->setFont(font_);
 }
@@ -25,32 +26,53 @@ QPainter &QtSurface::Painter() {
     painter_ = std::make_unique<QPainter>(&image_);
     painter_->setRenderHint(QPainter::Antialiasing, false);
     painter_->setFont(font_);
-    painter_->setCompositionMode(penMode_ == PenMode::NotXor ? QPainter::RasterOp_NotSourceXorDestination
-                                                             : QPainter::CompositionMode_SourceOver);
-    ApplyPen();
-    painter_->setBrush(brush_ == BrushStyle::Clear ? QBrush(Qt::NoBrush) : QBrush(Qt::white));
+    use_ = PainterUse::None;
   }
   dirty_ = true;
   return *painter_;
 }
 
-void QtSurface::ApplyPen() {
-  if (!painter_)
-    return;
-  QPen pen(ToQColor(penColor_));
-  pen.setWidth(penWidth_);
-  pen.setCapStyle(Qt::SquareCap);
-  pen.setJoinStyle(Qt::MiterJoin);
-  painter_->setPen(pen);
+// The painter as the shapes need it: the pen mode, the pen and the brush.
+QPainter &QtSurface::ShapePainter() {
+  QPainter &p = Painter();
+  if (use_ != PainterUse::Shapes) {
+    p.setCompositionMode(penMode_ == PenMode::NotXor ? QPainter::RasterOp_NotSourceXorDestination
+                                                     : QPainter::CompositionMode_SourceOver);
+    QPen pen(ToQColor(penColor_));
+    pen.setWidth(penWidth_);
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.setPen(pen);
+    p.setBrush(brush_ == BrushStyle::Clear ? QBrush(Qt::NoBrush) : QBrush(Qt::white));
+    use_ = PainterUse::Shapes;
+  }
+  return p;
+}
+
+void QtSurface::EndPainter() {
+  if (painter_) {
+    painter_->end();
+    painter_.reset();
+  }
+  use_ = PainterUse::None;
+}
+
+// Direct pixel access for the stamps. Taken afresh after anything that may
+// have let the image share or reallocate its pixels (a copy through Image(),
+// a resize, a fill), so that writes never reach a copy someone holds.
+uchar *QtSurface::Bits() {
+  if (!bits_) {
+    bits_ = image_.bits();
+    bytesPerLine_ = image_.bytesPerLine();
+  }
+  dirty_ = true;
+  return bits_;
 }
 
 void QtSurface::Resize(QSize size) {
   if (size.width() < 1 || size.height() < 1 || size == image_.size())
     return;
-  if (painter_) {
-    painter_->end();
-    painter_.reset();
-  }
+  EndPainter();
   QImage next(size, QImage::Format_RGB32);
   next.fill(Qt::black);
   {
@@ -58,47 +80,46 @@ void QtSurface::Resize(QSize size) {
     p.drawImage(0, 0, image_);
   }
   image_ = std::move(next);
+  width_ = image_.width();
+  height_ = image_.height();
+  bits_ = nullptr;
 }
 
 const QImage &QtSurface::Image() {
-  if (painter_) {
-    painter_->end();
-    painter_.reset();
-  }
+  EndPainter();
+  bits_ = nullptr;
   return image_;
 }
 
 void QtSurface::Flush() {
-  if (painter_) {
-    painter_->end();
-    painter_.reset();
-  }
+  EndPainter();
   if (dirty_ && onChanged_)
     onChanged_();
   dirty_ = false;
 }
 
 void QtSurface::SetPenColor(Color c) {
+  if (c != penColor_ && use_ == PainterUse::Shapes)
+    use_ = PainterUse::None;
   penColor_ = c;
-  ApplyPen();
 }
 
 void QtSurface::SetPenWidth(int w) {
+  if (w != penWidth_ && use_ == PainterUse::Shapes)
+    use_ = PainterUse::None;
   penWidth_ = w;
-  ApplyPen();
 }
 
 void QtSurface::SetPenMode(PenMode m) {
+  if (m != penMode_ && use_ == PainterUse::Shapes)
+    use_ = PainterUse::None;
   penMode_ = m;
-  if (painter_)
-    painter_->setCompositionMode(m == PenMode::NotXor ? QPainter::RasterOp_NotSourceXorDestination
-                                                      : QPainter::CompositionMode_SourceOver);
 }
 
 void QtSurface::SetBrushStyle(BrushStyle s) {
+  if (s != brush_ && use_ == PainterUse::Shapes)
+    use_ = PainterUse::None;
   brush_ = s;
-  if (painter_)
-    painter_->setBrush(s == BrushStyle::Clear ? QBrush(Qt::NoBrush) : QBrush(Qt::white));
 }
 
 void QtSurface::SetFontColor(Color c) { fontColor_ = c; }
@@ -111,51 +132,80 @@ void QtSurface::LineTo(std::int32_t x, std::int32_t y) {
   if (Offscreen(std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::max(from.x(), to.x()),
                 std::max(from.y(), to.y())))
     return;
-  Painter().drawLine(QLineF(from, to));
+  ShapePainter().drawLine(QLineF(from, to));
 }
 
 // Shapes wholly outside the image are skipped: they would draw nothing, and
 // corners near the int32 limits would only strain the rasteriser.
 bool QtSurface::Offscreen(qreal l, qreal t, qreal r, qreal b) const {
   constexpr qreal margin = 8;
-  return r < -margin || b < -margin || l > image_.width() + margin || t > image_.height() + margin;
+  return r < -margin || b < -margin || l > width_ + margin || t > height_ + margin;
+}
+
+// Draws an outline from its stamp when there is one for it. Stamps hold only
+// what copy mode, a clear brush and a 1- or 2-pixel pen draw; anything else,
+// and a shape of zero width or height, is the painter's.
+bool QtSurface::Stamped(StampShape shape, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+  if (penMode_ != PenMode::Copy || brush_ != BrushStyle::Clear)
+    return false;
+  const std::int64_t l = std::min(x1, x2), r = std::max(x1, x2), t = std::min(y1, y2), b = std::max(y1, y2);
+  if (r - l > ShapeStamps::kMaxSide || b - t > ShapeStamps::kMaxSide)
+    return false;
+  const ShapeStamps::Stamp *stamp = stamps_.Find(shape, static_cast<int>(r - l), static_cast<int>(b - t), penWidth_);
+  if (!stamp || !ShapeStamps::Inside(*stamp, l, t, width_, height_))
+    return false;
+  const std::uint32_t argb = 0xFF000000u | (penColor_ & 0xFF) << 16 | (penColor_ & 0xFF00) | (penColor_ >> 16 & 0xFF);
+  uchar *bits = Bits();
+  ShapeStamps::Blit(*stamp, l, t, argb, bits, bytesPerLine_);
+  ++stamped_;
+  return true;
 }
 
 void QtSurface::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   const qreal l = std::min(x1, x2), r = std::max(x1, x2), t = std::min(y1, y2), b = std::max(y1, y2);
-  if (Offscreen(l, t, r, b))
+  if (Offscreen(l, t, r, b) || Stamped(StampShape::Rectangle, x1, y1, x2, y2))
     return;
-  Painter().drawRect(QRectF(l, t, r - l, b - t));
+  ShapePainter().drawRect(QRectF(l, t, r - l, b - t));
 }
 
 void QtSurface::Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   const qreal l = std::min(x1, x2), r = std::max(x1, x2), t = std::min(y1, y2), b = std::max(y1, y2);
-  if (Offscreen(l, t, r, b))
+  if (Offscreen(l, t, r, b) || Stamped(StampShape::Ellipse, x1, y1, x2, y2))
     return;
-  Painter().drawEllipse(QRectF(l, t, r - l, b - t));
+  ShapePainter().drawEllipse(QRectF(l, t, r - l, b - t));
 }
 
+// Labels always draw in copy mode with the font colour, whatever the pen.
 void QtSurface::TextOut(std::int32_t x, std::int32_t y, std::string_view text) {
   if (Offscreen(x, y, static_cast<qreal>(x) + 400, static_cast<qreal>(y) + 40))
     return;
   QPainter &p = Painter();
-  const QPen pen = p.pen();
-  const auto mode = p.compositionMode();
-  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p.setPen(ToQColor(fontColor_));
-  // Names are 8-bit characters as stored in the files.
-  const QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-  p.drawText(QPointF(x, static_cast<qreal>(y) + p.fontMetrics().ascent()), s);
-  p.setPen(pen);
-  p.setCompositionMode(mode);
+  if (use_ != PainterUse::Text || textColorSet_ != fontColor_) {
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setPen(ToQColor(fontColor_));
+    use_ = PainterUse::Text;
+    textColorSet_ = fontColor_;
+  }
+  // A kept layout draws the label by its top-left corner; its glyphs land
+  // where drawText puts them with the baseline one (rounded) ascent lower,
+  // since every Latin-1 character is in the window's font.
+  auto it = texts_.find(text);
+  if (it == texts_.end()) {
+    if (texts_.size() >= 16384)
+      texts_.clear();
+    // Names are 8-bit characters as stored in the files.
+    QStaticText st(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    st.setTextFormat(Qt::PlainText);
+    st.prepare(QTransform(), font_);
+    it = texts_.emplace(std::string(text), std::move(st)).first;
+  }
+  p.drawStaticText(QPointF(x, y), it->second);
 }
 
 void QtSurface::Erase() {
-  if (painter_) {
-    painter_->end();
-    painter_.reset();
-  }
+  EndPainter();
   image_.fill(Qt::black);
+  bits_ = nullptr;
   dirty_ = true;
 }
 

@@ -1,6 +1,13 @@
 // The main window's drawing surface: a QImage that keeps the picture (so it
 // comes back when the window is uncovered), the status fields, and the
 // application cursor.
+//
+// A full board is tens of thousands of small outlines, and QPainter spends
+// microseconds on each. Outlines that repeat are copied from stamps instead
+// (ShapeStamps), pixel for pixel what the painter draws; the painter keeps
+// everything else: text, lines, the not-XOR mode, filled or large shapes. Its
+// pen and brush are set only when it is about to draw, and each label's
+// layout is kept (QStaticText) rather than redone on every pass.
 #pragma once
 
 #include <QColor>
@@ -8,10 +15,14 @@
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
+#include <QStaticText>
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
+#include "ui/ShapeStamps.h"
 #include "view/DrawSurface.h"
 
 class QLabel;
@@ -50,15 +61,37 @@ public:
   void SetStatusText(int field, std::string_view text) override;
   void SetCursor(CursorShape shape) override;
 
+  // How many outlines were copied from stamps rather than painted.
+  std::uint64_t StampedShapes() const { return stamped_; }
+
   static QColor ToQColor(Color c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 private:
+  // What the open painter was last set up for.
+  enum class PainterUse { None, Shapes, Text };
+
   QPainter &Painter();
-  void ApplyPen();
+  QPainter &ShapePainter();
+  void EndPainter();
+  uchar *Bits();
   bool Offscreen(qreal l, qreal t, qreal r, qreal b) const;
+  bool Stamped(StampShape shape, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
 
   QImage image_;
+  int width_ = 1, height_ = 1; // of image_, asked for on every shape
   std::unique_ptr<QPainter> painter_;
+  PainterUse use_ = PainterUse::None;
+  Color textColorSet_ = 0;
+  uchar *bits_ = nullptr;
+  qsizetype bytesPerLine_ = 0;
+  ShapeStamps stamps_;
+  std::uint64_t stamped_ = 0;
+  // Laid-out labels by their text, for the window font; started afresh when
+  // the font changes or past 16384 texts.
+  struct TextHash : std::hash<std::string_view> {
+    using is_transparent = void;
+  };
+  std::unordered_map<std::string, QStaticText, TextHash, std::equal_to<>> texts_;
   std::array<QLabel *, 6> labels_{};
   std::function<void()> onChanged_;
   QFont font_;

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release, runs them on a full-capacity board and
+# prints one table: benchmark, median, goal, met. Then the machine.
+#
+#   bench/run.sh [BUILD_DIR]     (default /tmp/kelvo-bench)
+#
+# KELVO_BENCH_REPETITIONS (default 5) sets how often each benchmark and the
+# start-up run. The start-up runs the real program in its own Xvfb server.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-/tmp/kelvo-bench}"
+reps="${KELVO_BENCH_REPETITIONS:-5}"
+
+for tool in cmake ninja Xvfb; do
+  command -v "$tool" >/dev/null || { echo "bench/run.sh needs $tool" >&2; exit 1; }
+done
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVO_BUILD_BENCH=ON -DKELVO_BUILD_TESTS=OFF \
+  >/dev/null
+cmake --build "$build" --target kelvo_bench first_picture Kelvo make_demo_board -j2 >/dev/null
+
+work="$(mktemp -d)"
+xvfb_pid=""
+cleanup() {
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# --- benchmarks: one line per aggregate, the median is what counts
+"$build/bench/kelvo_bench" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
+  --benchmark_color=false >"$work/bench.txt" 2>"$work/bench.err" || { cat "$work/bench.err" >&2; exit 1; }
+
+# --- start-up: the program beside a full board, in a screen of its own
+mkdir "$work/program"
+cp "$build/Kelvo" "$work/program/"
+"$build/make_demo_board" "$work/program" --full
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do
+  [[ -s "$work/display" ]] && break
+  sleep 0.05
+done
+[[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+display=":$(head -n1 "$work/display")"
+: >"$work/startup.txt"
+for _ in $(seq "$reps"); do
+  DISPLAY="$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" \
+    "$build/bench/first_picture" "$work/program/Kelvo" 20000 >>"$work/startup.txt" 2>>"$work/startup.err" ||
+    { cat "$work/startup.err" >&2; exit 1; }
+done
+
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+start_ms=$(awk '$1 == "first_picture_ms" { print $2 }' "$work/startup.txt" | median)
+rss_mb=$(awk '$1 == "resident_kb" { print $2 / 1024 }' "$work/startup.txt" | median)
+
+awk -v start_ms="$start_ms" -v rss_mb="$rss_mb" '
+  function ms(v, unit) { return unit == "ns" ? v / 1e6 : unit == "us" ? v / 1e3 : unit == "s" ? v * 1e3 : v }
+  function row(name, value, goal, met) { printf "| %s | %s | %s | %s |\n", name, value, goal, met == "" ? "-" : met ? "yes" : "NO" }
+  function upto(name, value, limit, unit) {
+    row(name, sprintf("%.3g %s", value, unit), sprintf("< %g %s", limit, unit), value < limit)
+  }
+  # BM_Name[/option]_median   <real> <unit>   <cpu> <unit>   <iterations> [counter=value ...]
+  $1 ~ /_median$/ {
+    name = $1
+    sub(/_median$/, "", name)
+    sub(/\/.*/, "", name)
+    t[name] = ms($2, $3)
+    order[++n] = name
+    for (i = 7; i <= NF; ++i)
+      if ($i ~ /^resident_MB=/) { split($i, kv, "="); mb[name] = kv[2] }
+  }
+  END {
+    print "| benchmark | median | goal | met? |"
+    print "|---|---|---|---|"
+    for (i = 1; i <= n; ++i) {
+      b = order[i]
+      if (b == "BM_DrawBoard") {
+        upto("drawing pass (BM_DrawBoard)", t[b], 16, "ms")
+        ratio = t["BM_DrawBoard"] / t["BM_ReferencePass"]
+        row("drawing pass / reference pass", sprintf("1/%.1f", 1 / ratio), "at most 1/7", ratio <= 1 / 7)
+      } else if (b == "BM_DrawBoardFirstPass") {
+        row("first drawing pass of a fresh surface (BM_DrawBoardFirstPass)", sprintf("%.3g ms", t[b]), "within start-up", "")
+      } else if (b == "BM_ReferencePass") {
+        row("reference pass, shapes straight to QPainter (BM_ReferencePass)", sprintf("%.3g ms", t[b]), "yardstick", "")
+      } else if (b == "BM_Load") {
+        upto("load (BM_Load)", t[b], 10, "ms")
+      } else if (b == "BM_PickCrowdedSpot") {
+        upto("pick at a crowded spot (BM_PickCrowdedSpot)", t[b], 2, "ms")
+      } else if (b ~ /Search/) {
+        upto("search (" b ")", t[b], 50, "ms")
+      } else if (b == "BM_ResidentMemory") {
+        upto("resident memory of the benchmark process, board drawn (BM_ResidentMemory)", mb[b], 80, "MB")
+      } else {
+        upto("view command with redraw (" b ")", t[b], 16, "ms")
+      }
+    }
+    upto("program start to first picture of a full board (first_picture)", start_ms, 500, "ms")
+    upto("resident memory of the program, full board shown (first_picture)", rss_mb, 80, "MB")
+  }' "$work/bench.txt"
+
+echo
+cpu="$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
+qt="$(qtpaths6 --qt-version 2>/dev/null || pkg-config --modversion Qt6Core 2>/dev/null || true)"
+echo "Machine: $(nproc) cores, ${cpu:-unknown CPU}, Qt ${qt:-unknown}, $(uname -sr)."
+echo "Medians of $reps runs; times are wall-clock; load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)."
