@@ -22,6 +22,7 @@
 
 #include "board/BoardState.h"
 #include "search/Marking.h"
+#include "support/ScanMarking.h"
 
 using namespace kelvo;
 
@@ -106,66 +107,13 @@ std::int32_t ReferenceConvert(const std::string &item) {
   return *v;
 }
 
-// Probe search as index-order scans: nails by Number, pins by Probe, and for
-// each matching pin every box of its part.
-void ReferenceProbes(BoardState &s, std::string text, std::uint8_t code) {
-  if (text.empty())
-    return;
-  for (bool last = false; !last;) {
-    const std::size_t comma = text.find(',');
-    const std::string item = text.substr(0, comma);
-    text = comma == std::string::npos ? "" : text.substr(comma + 1);
-    last = text.empty();
-    const auto n = static_cast<std::uint16_t>(ReferenceConvert(item));
-    for (std::size_t i = 1; i <= s.NailCount; ++i)
-      if (s.Nails[i].Number == n) {
-        s.Nails[i].Color = code;
-        s.CurSide = s.Nails[i].Side;
-      }
-    for (std::size_t i = 1; i <= s.PinCount; ++i)
-      if (s.Pins[i].Probe == n) {
-        s.Pins[i].Color = code;
-        s.CurSide = s.Pins[i].Side;
-        for (std::size_t j = 1; j <= s.PartCount; ++j)
-          if (s.Parts[j].Name == s.Pins[i].Part)
-            s.Parts[j].Color = code;
-      }
-  }
+// The searches as plain index-order scans, over this file's own conversion.
+void ReferenceProbes(BoardState &s, const std::string &text, std::uint8_t code) {
+  test::ScanProbes(s, text, code, ReferenceConvert);
 }
 
-// Component pin search as index-order scans.
-void ReferenceComponentPins(BoardState &s, std::string text, std::uint8_t code) {
-  auto boxes = [&](std::string_view name) {
-    for (std::size_t j = 1; j <= s.PartCount; ++j)
-      if (s.Parts[j].Name == name) {
-        s.Parts[j].Color = code;
-        s.CurSide = s.Parts[j].Side;
-      }
-  };
-  std::size_t comma = text.find(',');
-  if (comma == std::string::npos) {
-    boxes(text);
-    return;
-  }
-  const std::string name = text.substr(0, comma);
-  text = text.substr(comma + 1);
-  if (text.empty())
-    return;
-  for (bool last = false; !last;) {
-    comma = text.find(',');
-    last = comma == std::string::npos;
-    const std::string item = text.substr(0, comma);
-    text = last ? "" : text.substr(comma + 1);
-    const auto p = static_cast<std::uint16_t>(ReferenceConvert(item));
-    for (std::size_t i = 1; i <= s.PinCount; ++i)
-      if (s.Pins[i].Part == name && s.Pins[i].PinNo == p) {
-        s.Pins[i].Color = code;
-        for (std::size_t k = 1; k <= s.NailCount; ++k)
-          if (s.Nails[k].Number == s.Pins[i].Probe)
-            s.Nails[k].Color = code;
-      }
-    boxes(name);
-  }
+void ReferenceComponentPins(BoardState &s, const std::string &text, std::uint8_t code) {
+  test::ScanComponentPins(s, text, code, ReferenceConvert);
 }
 
 TNail Nail(std::uint16_t number, const char *side) {

@@ -29,7 +29,7 @@ fi
 mkdir -p "$out"
 out=$(realpath "$out")
 core=("$root"/src/board/*.cpp "$root"/src/view/*.cpp "$root"/src/search/Marking.cpp)
-flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer -I"$root/src" -I"$root/tools" -I"$root/fuzz")
+flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer -I"$root/src" -I"$root/tools" -I"$root/fuzz" -I"$root/tests")
 # UBSan reports must stop the run, or libFuzzer would never record them.
 fuzz_flags=(-fsanitize=fuzzer,address,undefined,float-divide-by-zero -fno-sanitize-recover=all)
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BoardWriter.h"
+#include "support/ScanMarking.h"
 
 namespace kelvo {
 namespace {
@@ -361,65 +362,12 @@ INSTANTIATE_TEST_SUITE_P(
 // written as those scans, on a crowded random board, checks every code and
 // the side after every line.
 
-void ReferenceProbes(BoardState &s, std::string text, std::uint8_t code) {
-  if (text.empty())
-    return;
-  for (;;) {
-    const auto comma = text.find(',');
-    const std::string item = text.substr(0, comma);
-    text = comma == std::string::npos ? "" : text.substr(comma + 1);
-    const auto n = static_cast<std::uint16_t>(StrToInt(item));
-    for (std::size_t i = 1; i <= s.NailCount; ++i)
-      if (s.Nails[i].Number == n) {
-        s.Nails[i].Color = code;
-        s.CurSide = s.Nails[i].Side;
-      }
-    for (std::size_t i = 1; i <= s.PinCount; ++i)
-      if (s.Pins[i].Probe == n) {
-        s.Pins[i].Color = code;
-        s.CurSide = s.Pins[i].Side;
-        for (std::size_t j = 1; j <= s.PartCount; ++j)
-          if (s.Parts[j].Name == s.Pins[i].Part)
-            s.Parts[j].Color = code;
-      }
-    if (text.empty())
-      return;
-  }
+void ReferenceProbes(BoardState &s, const std::string &text, std::uint8_t code) {
+  test::ScanProbes(s, text, code, StrToInt);
 }
 
-void ReferenceComponentPins(BoardState &s, std::string text, std::uint8_t code) {
-  auto comma = text.find(',');
-  if (comma == std::string::npos) {
-    for (std::size_t j = 1; j <= s.PartCount; ++j)
-      if (s.Parts[j].Name == text) {
-        s.Parts[j].Color = code;
-        s.CurSide = s.Parts[j].Side;
-      }
-    return;
-  }
-  const std::string name = text.substr(0, comma);
-  text = text.substr(comma + 1);
-  if (text.empty())
-    return;
-  for (bool last = false; !last;) {
-    comma = text.find(',');
-    last = comma == std::string::npos;
-    const std::string item = text.substr(0, comma);
-    text = last ? "" : text.substr(comma + 1);
-    const auto p = static_cast<std::uint16_t>(StrToInt(item));
-    for (std::size_t i = 1; i <= s.PinCount; ++i)
-      if (s.Pins[i].Part == name && s.Pins[i].PinNo == p) {
-        s.Pins[i].Color = code;
-        for (std::size_t k = 1; k <= s.NailCount; ++k)
-          if (s.Nails[k].Number == s.Pins[i].Probe)
-            s.Nails[k].Color = code;
-      }
-    for (std::size_t j = 1; j <= s.PartCount; ++j)
-      if (s.Parts[j].Name == name) {
-        s.Parts[j].Color = code;
-        s.CurSide = s.Parts[j].Side;
-      }
-  }
+void ReferenceComponentPins(BoardState &s, const std::string &text, std::uint8_t code) {
+  test::ScanComponentPins(s, text, code, StrToInt);
 }
 
 struct Crowded {
