@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <exception>
@@ -275,12 +276,25 @@ void TForm1::LoadAndShow() {
 }
 
 bool TForm1::event(QEvent *e) {
-  if (e->type() == QEvent::WindowActivate && !started_) {
-    started_ = true;
-    // Out of the activation event itself: the start-up may open a message box.
-    QTimer::singleShot(0, this, [this] { RunCommand([this] { FormActivate(); }); });
-  }
+  if (e->type() == QEvent::WindowActivate)
+    BeginStartUp();
   return QWidget::event(e);
+}
+
+void TForm1::showEvent(QShowEvent *e) {
+  QWidget::showEvent(e);
+  // Some window managers show a new window without activating it; the board
+  // must come up all the same.
+  if (!started_)
+    QTimer::singleShot(1000, this, [this] { BeginStartUp(); });
+}
+
+void TForm1::BeginStartUp() {
+  if (started_)
+    return;
+  started_ = true;
+  // Out of the activation event itself: the start-up may open a message box.
+  QTimer::singleShot(0, this, [this] { RunCommand([this] { FormActivate(); }); });
 }
 
 // ---------------------------------------------------------------- redraws and view commands

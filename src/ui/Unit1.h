@@ -85,6 +85,7 @@ public:
 
 protected:
   bool event(QEvent *e) override;
+  void showEvent(QShowEvent *e) override;
   void paintEvent(QPaintEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
   void keyPressEvent(QKeyEvent *e) override;
@@ -95,6 +96,7 @@ protected:
 
 private:
   struct ButtonDef;
+  void BeginStartUp();
   void BuildToolStrip();
   void BuildStatusBar();
   void LayoutChildren();
