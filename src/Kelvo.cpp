@@ -27,8 +27,9 @@ bool NoDisplay() {
 
 int main(int argc, char **argv) {
   if (NoDisplay()) {
-    std::fprintf(stderr, "Kelvo needs a display: none is set (DISPLAY is empty); to run it without one, use "
-                         "xvfb-run -a %s\n",
+    std::fprintf(stderr,
+                 "Kelvo needs a display: none is set (DISPLAY is empty); to run it without one, use "
+                 "xvfb-run -a %s\n",
                  argv[0]);
     return 1;
   }

@@ -68,8 +68,7 @@ TPin MakePin(const char *part, std::uint16_t pinNo, double x, double y, const ch
   return p;
 }
 
-TPartBox MakePart(const char *name, double x1, double y1, double x2, double y2, const char *side,
-                  std::uint8_t color) {
+TPartBox MakePart(const char *name, double x1, double y1, double x2, double y2, const char *side, std::uint8_t color) {
   TPartBox b;
   b.Name = name;
   b.X1 = x1;

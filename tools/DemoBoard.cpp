@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace kelvo {
 namespace {
@@ -197,8 +197,8 @@ BoardDescription MakeFullCapacityBoard() {
   }
   for (std::size_t i = 0; i < kNailCapacity; ++i) {
     const TPin &p = b.Pins[i * 2];
-    b.Nails.push_back(MakeNail(static_cast<std::uint16_t>(i + 1), p.X + 30, p.Y + 30, i % 2 ? "B" : "T",
-                               i % 40 == 0 ? 17 : 1));
+    b.Nails.push_back(
+        MakeNail(static_cast<std::uint16_t>(i + 1), p.X + 30, p.Y + 30, i % 2 ? "B" : "T", i % 40 == 0 ? 17 : 1));
   }
   for (std::size_t i = 0; i < kPartCapacity; ++i) {
     const TPin &p = b.Pins[i * 2];

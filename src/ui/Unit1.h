@@ -41,10 +41,10 @@ public:
 
   // Command handlers, named after the buttons that run them.
   void TB_RefreshClick();
-  void ToolButton4Click(); // ShiftRight
-  void ToolButton7Click(); // ShiftLeft
-  void ToolButton5Click(); // ShiftDown
-  void ToolButton6Click(); // ShiftUp
+  void ToolButton4Click();  // ShiftRight
+  void ToolButton7Click();  // ShiftLeft
+  void ToolButton5Click();  // ShiftDown
+  void ToolButton6Click();  // ShiftUp
   void ToolButton10Click(); // In
   void ToolButton14Click(); // Out
   void ToolButton9Click();  // Turn

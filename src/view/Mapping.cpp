@@ -6,8 +6,8 @@
 namespace kelvo {
 
 void SetDefaultPalette(BoardState &s) {
-  s.Palette = {clBlack, clBlue,   clAqua,  clGray,   clFuchsia, clGray,  clGreen,  clLime,   clSilver,
-               clMaroon, clNavy, clOlive, clPurple, clRed,     clSilver, clTeal, clWhite, clYellow};
+  s.Palette = {clBlack,  clBlue, clAqua,  clGray,   clFuchsia, clGray,   clGreen, clLime,  clSilver,
+               clMaroon, clNavy, clOlive, clPurple, clRed,     clSilver, clTeal,  clWhite, clYellow};
 }
 
 Color PaletteColor(const BoardState &s, std::uint8_t code) {
@@ -29,8 +29,8 @@ std::int32_t TruncToInt32(long double v) {
 }
 
 std::int32_t Clamp32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 std::int32_t ToScreen(const BoardState &s, double v) {

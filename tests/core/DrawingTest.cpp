@@ -127,10 +127,13 @@ TEST_F(DrawingTest, UnusualCodesDrawInTheirOwnColourAndStillLabel) {
   AddPart(MakePart("C3", 0, 0, 10, 10, "T", 1));    // blue box, lime name
   AddNail(MakeNail(9, 0, 300, "T", 200));           // outside the palette
   DrawBoard(*s, r);
-  const std::vector<std::string> expected = {
-      "Text 21 80 4 808080", "Ellipse 0 100 20 80 808080 w1",  "Text 21 280 9 ffff00",
-      "Rectangle 0 300 20 280 00a5ff w1", "Text 0 11 C3 00ff00", "Rectangle -1 -21 30 10 ff0000 w1",
-      "MoveTo 0 0"};
+  const std::vector<std::string> expected = {"Text 21 80 4 808080",
+                                             "Ellipse 0 100 20 80 808080 w1",
+                                             "Text 21 280 9 ffff00",
+                                             "Rectangle 0 300 20 280 00a5ff w1",
+                                             "Text 0 11 C3 00ff00",
+                                             "Rectangle -1 -21 30 10 ff0000 w1",
+                                             "MoveTo 0 0"};
   EXPECT_EQ(r.Shapes(), expected);
 }
 
@@ -141,8 +144,8 @@ TEST_F(DrawingTest, ZeroOrNegativeScaleOnlyErasesAndWritesTheFields) {
     s->Scale = scale;
     r.calls.clear();
     DrawBoard(*s, r);
-    EXPECT_EQ(r.calls, (std::vector<std::string>{"Cursor HourGlass", "Erase", "Status 4 T/B: Top", "Status 5 Rotation: 0",
-                                                 "Cursor Default"}));
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"Cursor HourGlass", "Erase", "Status 4 T/B: Top",
+                                                 "Status 5 Rotation: 0", "Cursor Default"}));
   }
 }
 

@@ -125,7 +125,7 @@ TEST_F(LoaderTest, FieldsSitAtTheirByteOffsetsAndReservedBytesAreIgnored) {
 struct FailureCase {
   const char *name;
   const char *file;
-  bool remove;          // otherwise cut the file to `keepBytes`
+  bool remove; // otherwise cut the file to `keepBytes`
   std::size_t keepBytes;
 };
 
@@ -158,13 +158,14 @@ TEST_P(LoaderFailureTest, FailingFileKeepsItsCountAndTheOthersLoad) {
   EXPECT_EQ(s->OutlineCount, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, LoaderFailureTest,
-    ::testing::Values(FailureCase{"InfoMissing", kInfoFile, true, 0}, FailureCase{"InfoShort", kInfoFile, false, 3},
-                      FailureCase{"InfoEmpty", kInfoFile, false, 0}, FailureCase{"PinsMissing", kPinsFile, true, 0},
-                      FailureCase{"PinsCutShort", kPinsFile, false, kPinRecordSize + 79},
-                      FailureCase{"NailsCutShort", kNailsFile, false, kNailRecordSize * 2 + 10}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, LoaderFailureTest,
+                         ::testing::Values(FailureCase{"InfoMissing", kInfoFile, true, 0},
+                                           FailureCase{"InfoShort", kInfoFile, false, 3},
+                                           FailureCase{"InfoEmpty", kInfoFile, false, 0},
+                                           FailureCase{"PinsMissing", kPinsFile, true, 0},
+                                           FailureCase{"PinsCutShort", kPinsFile, false, kPinRecordSize + 79},
+                                           FailureCase{"NailsCutShort", kNailsFile, false, kNailRecordSize * 2 + 10}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LoaderTest, CutShortFileKeepsTheWholeRecordsReadBeforeTheCut) {
   BoardDescription old = SmallBoard();

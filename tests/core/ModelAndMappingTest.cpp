@@ -58,10 +58,10 @@ TEST_P(ToScreenTest, TruncatesTowardZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ToScreenTest,
-                         ::testing::Values(MapCase{4096, 4096, 1024}, MapCase{4096, 2048, 512}, MapCase{2048, 1000, 500},
-                                           MapCase{2048, 1001, 500}, MapCase{2048, -1001, -500},
-                                           MapCase{2048, -1, 0}, MapCase{2048, 1.999, 0}, MapCase{3000, 3000, 1024},
-                                           MapCase{7, 0, 0}, MapCase{25000, 0, 0},
+                         ::testing::Values(MapCase{4096, 4096, 1024}, MapCase{4096, 2048, 512},
+                                           MapCase{2048, 1000, 500}, MapCase{2048, 1001, 500},
+                                           MapCase{2048, -1001, -500}, MapCase{2048, -1, 0}, MapCase{2048, 1.999, 0},
+                                           MapCase{3000, 3000, 1024}, MapCase{7, 0, 0}, MapCase{25000, 0, 0},
                                            // 12.9 and -12.9 pixels
                                            MapCase{1024, 12.9, 12}, MapCase{1024, -12.9, -12}));
 

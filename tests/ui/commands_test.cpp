@@ -1,8 +1,8 @@
 // The commands behind the dialogs and the keyboard on the real main window:
 // the two searches, Load, Ver and Exit, and the key map.
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -37,8 +37,8 @@ BoardDescription Board() {
             MakePin("R1", 1, 6000, 5000, "B", "N5", 5)};
   b.Nails = {MakeNail(117, 8000, 4000, "T"), MakeNail(5, 9000, 4000, "B"), MakeNail(118, 8000, 4400, "T")};
   b.Parts = {MakePart("U12", 3000, 3000, 5000, 5000, "T"), MakePart("R1", 5900, 4900, 6100, 5100, "B")};
-  b.Outline = {MakeOutlinePoint(2000, 2000, "T"), MakeOutlinePoint(2000, 2000, "B"),
-               MakeOutlinePoint(12000, 2000, "T"), MakeOutlinePoint(12000, 9000, "T")};
+  b.Outline = {MakeOutlinePoint(2000, 2000, "T"), MakeOutlinePoint(2000, 2000, "B"), MakeOutlinePoint(12000, 2000, "T"),
+               MakeOutlinePoint(12000, 9000, "T")};
   return b;
 }
 
@@ -138,7 +138,7 @@ private slots:
 
   void probeSearchGoesHomeResetsAndMarksTheThreeLines() {
     Start();
-    state->Nails[3].Color = 16; // an earlier highlight that must go
+    state->Nails[3].Color = 16;                             // an earlier highlight that must go
     form->RunCommand([this] { form->ToolButton9Click(); }); // a turn the search undoes
     form->Surface().SetStatusText(0, "Part:U12");
     AnswerSearch({"117", "", "5"});
@@ -377,6 +377,7 @@ private slots:
     struct Row {
       const char *key, *withBoard, *without;
     };
+    // clang-format off
     const Row rows[] = {
         {"A", "redraw", "nothing"},      {"B", "flip", "bottom"},         {"C", "component search", "component search"},
         {"D", "shift down", "nothing"},  {"E", "shift left", "nothing"},  {"F", "load", "load"},
@@ -391,6 +392,7 @@ private slots:
         {"Down", "shift up", "shift up"}, {"G", "nothing", "nothing"},   {"Q", "nothing", "nothing"},
         {"W", "nothing", "nothing"},     {"Y", "nothing", "nothing"},     {"1", "nothing", "nothing"},
     };
+    // clang-format on
     for (const Row &r : rows) {
       QTest::newRow((std::string(r.key) + " loaded").c_str()) << r.key << true << r.withBoard;
       QTest::newRow((std::string(r.key) + " no board").c_str()) << r.key << false << r.without;
@@ -459,8 +461,7 @@ private:
       if (key.startsWith(QLatin1String("Alt+"))) {
         QElapsedTimer t;
         t.start();
-        while (catcher.seen.isEmpty() && state->Scale == before->Scale && state->CurSide == start &&
-               t.elapsed() < 400)
+        while (catcher.seen.isEmpty() && state->Scale == before->Scale && state->CurSide == start && t.elapsed() < 400)
           QTest::qWait(10);
       }
       *modal = catcher.seen;

@@ -22,8 +22,8 @@ using kelvo::test::TempDir;
 
 namespace {
 
-const char *const kViewButtons[] = {"ToolButton1", "ToolButton2",  "ToolButton4",  "ToolButton5",
-                                    "ToolButton6", "ToolButton7",  "ToolButton17", "ToolButton9",
+const char *const kViewButtons[] = {"ToolButton1",  "ToolButton2",  "ToolButton4",  "ToolButton5",
+                                    "ToolButton6",  "ToolButton7",  "ToolButton17", "ToolButton9",
                                     "ToolButton10", "ToolButton12", "ToolButton14", "TB_Refresh"};
 const char *const kAlwaysButtons[] = {"ToolButton18", "ToolButton15", "ToolButton16"};
 
@@ -33,8 +33,8 @@ BoardDescription Board() {
   b.Pins = {MakePin("U12", 3, 4000, 4000, "T", "GND", 117), MakePin("R1", 1, 6000, 5000, "B", "VCC", 2)};
   b.Nails = {MakeNail(117, 8000, 4000, "T")};
   b.Parts = {MakePart("U12", 3000, 3000, 5000, 5000, "T")};
-  b.Outline = {MakeOutlinePoint(2000, 2000, "T"), MakeOutlinePoint(2000, 2000, "B"),
-               MakeOutlinePoint(12000, 2000, "T"), MakeOutlinePoint(12000, 9000, "T")};
+  b.Outline = {MakeOutlinePoint(2000, 2000, "T"), MakeOutlinePoint(2000, 2000, "B"), MakeOutlinePoint(12000, 2000, "T"),
+               MakeOutlinePoint(12000, 9000, "T")};
   return b;
 }
 
@@ -135,14 +135,12 @@ private slots:
     struct Expected {
       const char *name, *caption, *hint;
     };
-    const Expected buttons[] = {{"ToolButton18", "&Load", "Load"}, {"ToolButton1", "O&pen", "Open"},
-                          {"ToolButton2", "&Comp", "Comp"},  {"ToolButton4", "L&eft", ""},
-                          {"ToolButton5", "&Up", ""},        {"ToolButton6", "&Down", ""},
-                          {"ToolButton7", "&Right", ""},     {"ToolButton17", "&Back", ""},
-                          {"ToolButton9", "&Turn", ""},      {"ToolButton10", "&In", ""},
-                          {"ToolButton12", "&Zoom", ""},     {"ToolButton14", "&Out", ""},
-                          {"TB_Refresh", "Dr&aw", "Refresh"}, {"ToolButton15", "&Ver", "Help"},
-                          {"ToolButton16", "E&xit", "Exit"}};
+    const Expected buttons[] = {
+        {"ToolButton18", "&Load", "Load"},  {"ToolButton1", "O&pen", "Open"}, {"ToolButton2", "&Comp", "Comp"},
+        {"ToolButton4", "L&eft", ""},       {"ToolButton5", "&Up", ""},       {"ToolButton6", "&Down", ""},
+        {"ToolButton7", "&Right", ""},      {"ToolButton17", "&Back", ""},    {"ToolButton9", "&Turn", ""},
+        {"ToolButton10", "&In", ""},        {"ToolButton12", "&Zoom", ""},    {"ToolButton14", "&Out", ""},
+        {"TB_Refresh", "Dr&aw", "Refresh"}, {"ToolButton15", "&Ver", "Help"}, {"ToolButton16", "E&xit", "Exit"}};
     int left = 0;
     for (const Expected &s : buttons) {
       QToolButton *b = form->Button(QString::fromLatin1(s.name));
@@ -229,13 +227,20 @@ private slots:
   void errorBoxTextAddsAFullStopOnlyAfterCharactersSortingAfterIt_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "bad value" << "bad value.";
-    QTest::newRow("quote") << "'' is not a valid integer value" << "'' is not a valid integer value.";
-    QTest::newRow("full stop") << "done." << "done.";
-    QTest::newRow("exclamation") << "stop!" << "stop!";
-    QTest::newRow("comma") << "a," << "a,";
-    QTest::newRow("slash") << "a/" << "a/.";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("letter") << "bad value"
+                            << "bad value.";
+    QTest::newRow("quote") << "'' is not a valid integer value"
+                           << "'' is not a valid integer value.";
+    QTest::newRow("full stop") << "done."
+                               << "done.";
+    QTest::newRow("exclamation") << "stop!"
+                                 << "stop!";
+    QTest::newRow("comma") << "a,"
+                           << "a,";
+    QTest::newRow("slash") << "a/"
+                           << "a/.";
+    QTest::newRow("empty") << ""
+                           << "";
   }
 
   void errorBoxTextAddsAFullStopOnlyAfterCharactersSortingAfterIt() {
