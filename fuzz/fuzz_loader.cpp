@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "FuzzCheck.h"
 #include "FuzzInput.h"
 #include "board/BoardFiles.h"
 #include "search/Marking.h"
@@ -28,14 +29,6 @@ using namespace kelvo;
 using namespace kelvo::fuzz;
 
 namespace {
-
-#define FUZZ_CHECK(cond)                                                                                               \
-  do {                                                                                                                 \
-    if (!(cond)) {                                                                                                     \
-      std::fprintf(stderr, "check failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__);                                   \
-      std::abort();                                                                                                    \
-    }                                                                                                                  \
-  } while (0)
 
 // Draws nothing, but holds the canvas to what a real one needs: a status field
 // that exists, a pen width the pass uses, and text whose every byte is readable.

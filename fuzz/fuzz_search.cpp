@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "board/BoardState.h"
 #include "search/Marking.h"
 #include "support/ScanMarking.h"
@@ -27,14 +28,6 @@
 using namespace kelvo;
 
 namespace {
-
-#define FUZZ_CHECK(cond)                                                                                               \
-  do {                                                                                                                 \
-    if (!(cond)) {                                                                                                     \
-      std::fprintf(stderr, "check failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__);                                   \
-      std::abort();                                                                                                    \
-    }                                                                                                                  \
-  } while (0)
 
 // The number syntax, read straight: leading spaces; then "$", "x", "X", "0x"
 // or "0X" and 1+ hex digits worth at most 32 bits (a signed pattern), or an
