@@ -115,7 +115,7 @@ void BM_ReferencePass(benchmark::State &st) {
     const int m = MarkerSize(*s);
     auto pen = [&](Color c, int w) { p.setPen(QPen(QtSurface::ToQColor(c), w)); };
     for (std::size_t i = 1; i <= s->PinCount; ++i) {
-      const TPin &pin = s->Pins[i];
+      const Pin &pin = s->Pins[i];
       if (!(pin.Side == s->CurSide))
         continue;
       const int px = ToScreen(*s, pin.X), py = ToScreen(*s, pin.Y);
@@ -127,7 +127,7 @@ void BM_ReferencePass(benchmark::State &st) {
       p.drawEllipse(QRect(px, py - m, m, m));
     }
     for (std::size_t i = 1; i <= s->NailCount; ++i) {
-      const TNail &n = s->Nails[i];
+      const Nail &n = s->Nails[i];
       if (!(n.Side == s->CurSide))
         continue;
       const int px = ToScreen(*s, n.X), py = ToScreen(*s, n.Y);
@@ -139,7 +139,7 @@ void BM_ReferencePass(benchmark::State &st) {
       p.drawRect(QRect(px, py - m, m, m));
     }
     for (std::size_t i = 1; i <= s->PartCount; ++i) {
-      const TPartBox &b = s->Parts[i];
+      const PartBox &b = s->Parts[i];
       if (!(b.Side == s->CurSide))
         continue;
       const int x1 = ToScreen(*s, b.X1), x2 = ToScreen(*s, b.X2), y1 = ToScreen(*s, b.Y1), y2 = ToScreen(*s, b.Y2);

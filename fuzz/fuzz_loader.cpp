@@ -138,13 +138,13 @@ void CheckFirstRecords(const BoardState &s, const std::vector<std::uint8_t> file
   auto has = [&](int f) { return files[f].size() >= kRecordSizes[f] && e.records[f] <= kCapacities[f]; };
   if (has(1)) {
     const std::uint8_t *r = files[1].data();
-    const TNail &n = s.Nails[1];
+    const Nail &n = s.Nails[1];
     FUZZ_CHECK(n.Number == GetLE(r, 2) && n.Color == r[26]);
     FUZZ_CHECK(n.Side.Len == (r[24] > 1 ? 1 : r[24]));
   }
   if (has(2)) {
     const std::uint8_t *r = files[2].data();
-    const TPin &p = s.Pins[1];
+    const Pin &p = s.Pins[1];
     FUZZ_CHECK(p.Part.Len == (r[0] > 6 ? 6 : r[0]) && std::memcmp(p.Part.Ch, r + 1, p.Part.Len) == 0);
     FUZZ_CHECK(p.Net.Len == (r[32] > 35 ? 35 : r[32]) && std::memcmp(p.Net.Ch, r + 33, p.Net.Len) == 0);
     FUZZ_CHECK(p.PinNo == GetLE(r + 10, 2) && p.Probe == GetLE(r + 68, 4) && p.Color == r[72]);
@@ -154,7 +154,7 @@ void CheckFirstRecords(const BoardState &s, const std::vector<std::uint8_t> file
   }
   if (has(3)) {
     const std::uint8_t *r = files[3].data();
-    const TPartBox &b = s.Parts[1];
+    const PartBox &b = s.Parts[1];
     FUZZ_CHECK(b.Name.Len == (r[0] > 6 ? 6 : r[0]) && b.Color == r[48]);
     double y2;
     std::memcpy(&y2, r + 40, 8);

@@ -109,15 +109,15 @@ void ReferenceComponentPins(BoardState &s, const std::string &text, std::uint8_t
   test::ScanComponentPins(s, text, code, ReferenceConvert);
 }
 
-TNail Nail(std::uint16_t number, const char *side) {
-  TNail n;
+Nail NailOf(std::uint16_t number, const char *side) {
+  Nail n;
   n.Number = number;
   n.Side = side;
   return n;
 }
 
-TPin Pin(const char *part, std::uint16_t pinNo, std::uint32_t probe, const char *side) {
-  TPin p;
+Pin PinOf(const char *part, std::uint16_t pinNo, std::uint32_t probe, const char *side) {
+  Pin p;
   p.Part = part;
   p.PinNo = pinNo;
   p.Probe = probe;
@@ -125,8 +125,8 @@ TPin Pin(const char *part, std::uint16_t pinNo, std::uint32_t probe, const char 
   return p;
 }
 
-TPartBox Box(const char *name, const char *side) {
-  TPartBox b;
+PartBox Box(const char *name, const char *side) {
+  PartBox b;
   b.Name = name;
   b.Side = side;
   return b;
@@ -135,24 +135,24 @@ TPartBox Box(const char *name, const char *side) {
 // Small, but with the awkward cases: numbers shared by nails and pins on both
 // sides, 0 and 65535, probes past 16 bits, names differing only in case, an
 // empty name, a six-character name, boxes sharing a name, odd sides.
-const std::vector<TNail> kNails = {Nail(1, "T"), Nail(2, "B"), Nail(3, "T"), Nail(65535, "T"), Nail(1, "B"),
-                                   Nail(0, "T"), Nail(12, ""), Nail(4, "t"), Nail(32768, "B"), Nail(2, "T")};
-const std::vector<TPin> kPins = {Pin("U1", 1, 1, "T"),
-                                 Pin("U1", 2, 2, "T"),
-                                 Pin("U1", 3, 3, "B"),
-                                 Pin("U2", 1, 65535, "B"),
-                                 Pin("R7", 2, 65537, "T"),
-                                 Pin("u1", 1, 3, "T"),
-                                 Pin("", 0, 0, "B"),
-                                 Pin("U505", 2, 12, "B"),
-                                 Pin("U505", 12, 1, "T"),
-                                 Pin("ABCDEF", 65535, 4, "B"),
-                                 Pin("U1", 1, 2, "B"),
-                                 Pin("C 1", 7, 32768, "T"),
-                                 Pin("U2", 65535, 0xFFFFFFFFu, "T")};
-const std::vector<TPartBox> kBoxes = {Box("U1", "T"), Box("U1", "B"),   Box("U2", "B"),     Box("u1", "T"),
-                                      Box("", "B"),   Box("U505", "B"), Box("ABCDEF", "T"), Box("R7", "X"),
-                                      Box("C 1", ""), Box("U505", "T")};
+const std::vector<Nail> kNails = {NailOf(1, "T"), NailOf(2, "B"), NailOf(3, "T"), NailOf(65535, "T"), NailOf(1, "B"),
+                                  NailOf(0, "T"), NailOf(12, ""), NailOf(4, "t"), NailOf(32768, "B"), NailOf(2, "T")};
+const std::vector<Pin> kPins = {PinOf("U1", 1, 1, "T"),
+                                PinOf("U1", 2, 2, "T"),
+                                PinOf("U1", 3, 3, "B"),
+                                PinOf("U2", 1, 65535, "B"),
+                                PinOf("R7", 2, 65537, "T"),
+                                PinOf("u1", 1, 3, "T"),
+                                PinOf("", 0, 0, "B"),
+                                PinOf("U505", 2, 12, "B"),
+                                PinOf("U505", 12, 1, "T"),
+                                PinOf("ABCDEF", 65535, 4, "B"),
+                                PinOf("U1", 1, 2, "B"),
+                                PinOf("C 1", 7, 32768, "T"),
+                                PinOf("U2", 65535, 0xFFFFFFFFu, "T")};
+const std::vector<PartBox> kBoxes = {Box("U1", "T"), Box("U1", "B"),   Box("U2", "B"),     Box("u1", "T"),
+                                     Box("", "B"),   Box("U505", "B"), Box("ABCDEF", "T"), Box("R7", "X"),
+                                     Box("C 1", ""), Box("U505", "T")};
 
 void Fill(BoardState &s) {
   for (std::size_t i = 0; i < kNails.size(); ++i)
@@ -166,9 +166,9 @@ void Fill(BoardState &s) {
   s.PartCount = static_cast<std::uint16_t>(kBoxes.size());
   s.CurSide = kTop;
   // Slots past the counts hold codes that no search may touch.
-  s.Nails[s.NailCount + 1] = Nail(1, "T");
+  s.Nails[s.NailCount + 1] = NailOf(1, "T");
   s.Nails[s.NailCount + 1].Color = 99;
-  s.Pins[s.PinCount + 1] = Pin("U1", 1, 1, "T");
+  s.Pins[s.PinCount + 1] = PinOf("U1", 1, 1, "T");
   s.Pins[s.PinCount + 1].Color = 99;
   s.Parts[s.PartCount + 1] = Box("U1", "T");
   s.Parts[s.PartCount + 1].Color = 99;

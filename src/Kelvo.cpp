@@ -1,15 +1,16 @@
-// Program entry: the application, its title, the four forms and the event loop.
+// Program entry: the application, its title, the main window and its three
+// dialogs, and the event loop.
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "board/BoardState.h"
-#include "search/Unit3.h"
-#include "search/Unit4.h"
 #include "ui/AppInfo.h"
-#include "ui/Unit1.h"
-#include "ui/Unit5.h"
+#include "ui/ComponentSearchDialog.h"
+#include "ui/FolderDialog.h"
+#include "ui/MainWindow.h"
+#include "ui/ProbeSearchDialog.h"
 
 namespace {
 
@@ -37,12 +38,12 @@ int main(int argc, char **argv) {
   QApplication::setApplicationName(kelvo::ApplicationTitle());
 
   auto state = std::make_unique<kelvo::BoardState>();
-  kelvo::TForm1 form1(*state);
-  kelvo::TOKRightDlg okRightDlg(&form1);
-  kelvo::TOKRightDlg1 okRightDlg1(&form1);
-  kelvo::TOKRightDlg2 okRightDlg2(&form1);
-  form1.SetDialogs(&okRightDlg, &okRightDlg1, &okRightDlg2);
-  form1.show();
-  form1.activateWindow();
+  kelvo::MainWindow mainWindow(*state);
+  kelvo::ProbeSearchDialog probeSearch(&mainWindow);
+  kelvo::ComponentSearchDialog componentSearch(&mainWindow);
+  kelvo::FolderDialog folderDialog(&mainWindow);
+  mainWindow.SetDialogs(&probeSearch, &componentSearch, &folderDialog);
+  mainWindow.show();
+  mainWindow.activateWindow();
   return QApplication::exec();
 }

@@ -9,11 +9,10 @@
 namespace kelvo {
 namespace {
 
-template <typename T, typename Encode>
-std::vector<std::uint8_t> EncodeAll(const std::vector<T> &records, Encode encode) {
+template <typename T> std::vector<std::uint8_t> EncodeAll(const std::vector<T> &records) {
   std::vector<std::uint8_t> bytes;
   for (const T &r : records) {
-    const auto rec = encode(r);
+    const auto rec = EncodeRecord(r);
     bytes.insert(bytes.end(), rec.begin(), rec.end());
   }
   return bytes;
@@ -38,14 +37,14 @@ void WriteBoard(const std::string &folder, const BoardDescription &b) {
   const auto scale = static_cast<std::uint32_t>(b.BaseScale);
   WriteBytes(Join(folder, kInfoFile), {static_cast<std::uint8_t>(scale), static_cast<std::uint8_t>(scale >> 8),
                                        static_cast<std::uint8_t>(scale >> 16), static_cast<std::uint8_t>(scale >> 24)});
-  WriteBytes(Join(folder, kNailsFile), EncodeAll(b.Nails, EncodeNail));
-  WriteBytes(Join(folder, kPinsFile), EncodeAll(b.Pins, EncodePin));
-  WriteBytes(Join(folder, kPartsFile), EncodeAll(b.Parts, EncodePart));
-  WriteBytes(Join(folder, kOutlineFile), EncodeAll(b.Outline, EncodeOutlinePoint));
+  WriteBytes(Join(folder, kNailsFile), EncodeAll(b.Nails));
+  WriteBytes(Join(folder, kPinsFile), EncodeAll(b.Pins));
+  WriteBytes(Join(folder, kPartsFile), EncodeAll(b.Parts));
+  WriteBytes(Join(folder, kOutlineFile), EncodeAll(b.Outline));
 }
 
-TNail MakeNail(std::uint16_t number, double x, double y, const char *side, std::uint8_t color) {
-  TNail n;
+Nail MakeNail(std::uint16_t number, double x, double y, const char *side, std::uint8_t color) {
+  Nail n;
   n.Number = number;
   n.X = x;
   n.Y = y;
@@ -54,9 +53,9 @@ TNail MakeNail(std::uint16_t number, double x, double y, const char *side, std::
   return n;
 }
 
-TPin MakePin(const char *part, std::uint16_t pinNo, double x, double y, const char *side, const char *net,
-             std::uint32_t probe, std::uint8_t color) {
-  TPin p;
+Pin MakePin(const char *part, std::uint16_t pinNo, double x, double y, const char *side, const char *net,
+            std::uint32_t probe, std::uint8_t color) {
+  Pin p;
   p.Part = part;
   p.PinNo = pinNo;
   p.X = x;
@@ -68,8 +67,8 @@ TPin MakePin(const char *part, std::uint16_t pinNo, double x, double y, const ch
   return p;
 }
 
-TPartBox MakePart(const char *name, double x1, double y1, double x2, double y2, const char *side, std::uint8_t color) {
-  TPartBox b;
+PartBox MakePart(const char *name, double x1, double y1, double x2, double y2, const char *side, std::uint8_t color) {
+  PartBox b;
   b.Name = name;
   b.X1 = x1;
   b.Y1 = y1;
@@ -80,8 +79,8 @@ TPartBox MakePart(const char *name, double x1, double y1, double x2, double y2, 
   return b;
 }
 
-TOutlinePoint MakeOutlinePoint(double x, double y, const char *side) {
-  TOutlinePoint o;
+OutlinePoint MakeOutlinePoint(double x, double y, const char *side) {
+  OutlinePoint o;
   o.X = x;
   o.Y = y;
   o.Side = side;

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "board/G_Define.h"
+#include "board/Records.h"
 
 namespace kelvo {
 
 struct BoardDescription {
   std::int32_t BaseScale = 0;
-  std::vector<TNail> Nails;
-  std::vector<TPin> Pins;
-  std::vector<TPartBox> Parts;
-  std::vector<TOutlinePoint> Outline;
+  std::vector<Nail> Nails;
+  std::vector<Pin> Pins;
+  std::vector<PartBox> Parts;
+  std::vector<OutlinePoint> Outline;
 };
 
 // Writes info.pos, Nails.pos, Pins.pos, PinsBD.pos and KelvoBD.pos into
@@ -27,11 +27,11 @@ void WriteBoard(const std::string &folder, const BoardDescription &board);
 void WriteBytes(const std::string &path, const std::vector<std::uint8_t> &bytes);
 
 // Convenience constructors for fixtures.
-TNail MakeNail(std::uint16_t number, double x, double y, const char *side, std::uint8_t color = 1);
-TPin MakePin(const char *part, std::uint16_t pinNo, double x, double y, const char *side, const char *net,
-             std::uint32_t probe, std::uint8_t color = 1);
-TPartBox MakePart(const char *name, double x1, double y1, double x2, double y2, const char *side,
-                  std::uint8_t color = 3);
-TOutlinePoint MakeOutlinePoint(double x, double y, const char *side);
+Nail MakeNail(std::uint16_t number, double x, double y, const char *side, std::uint8_t color = 1);
+Pin MakePin(const char *part, std::uint16_t pinNo, double x, double y, const char *side, const char *net,
+            std::uint32_t probe, std::uint8_t color = 1);
+PartBox MakePart(const char *name, double x1, double y1, double x2, double y2, const char *side,
+                 std::uint8_t color = 3);
+OutlinePoint MakeOutlinePoint(double x, double y, const char *side);
 
 } // namespace kelvo

@@ -196,12 +196,12 @@ BoardDescription MakeFullCapacityBoard() {
                              i % 50 == 0 ? 13 : 1));
   }
   for (std::size_t i = 0; i < kNailCapacity; ++i) {
-    const TPin &p = b.Pins[i * 2];
+    const Pin &p = b.Pins[i * 2];
     b.Nails.push_back(
         MakeNail(static_cast<std::uint16_t>(i + 1), p.X + 30, p.Y + 30, i % 2 ? "B" : "T", i % 40 == 0 ? 17 : 1));
   }
   for (std::size_t i = 0; i < kPartCapacity; ++i) {
-    const TPin &p = b.Pins[i * 2];
+    const Pin &p = b.Pins[i * 2];
     b.Parts.push_back(MakePart(p.Part.Str().c_str(), p.X - 10, p.Y - 20, p.X + 60, p.Y + 20, i % 2 ? "B" : "T",
                                i % 30 == 0 ? 16 : 3));
   }

@@ -3,56 +3,122 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <tuple>
+#include <type_traits>
 
 #include <sys/stat.h>
 
 namespace kelvo {
 namespace {
 
-std::uint16_t GetU16(const std::uint8_t *p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+// Field codecs by type: little-endian integers and doubles, short strings as a
+// length byte and their capacity in characters.
+void Get(const std::uint8_t *p, std::uint8_t &v) { v = p[0]; }
+void Get(const std::uint8_t *p, std::uint16_t &v) { v = static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
-std::uint32_t GetU32(const std::uint8_t *p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+void Get(const std::uint8_t *p, std::uint32_t &v) {
+  v = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+      (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-double GetF64(const std::uint8_t *p) {
+void Get(const std::uint8_t *p, double &d) {
   std::uint64_t bits = 0;
   for (int i = 7; i >= 0; --i)
     bits = (bits << 8) | p[i];
-  double d;
   std::memcpy(&d, &bits, sizeof d);
-  return d;
 }
 
-template <std::size_t N> ShortStr<N> GetStr(const std::uint8_t *p) {
-  ShortStr<N> s;
+// A length byte above the capacity is cut to the capacity.
+template <std::size_t N> void Get(const std::uint8_t *p, ShortStr<N> &s) {
   s.Len = p[0] > N ? static_cast<std::uint8_t>(N) : p[0];
   std::memcpy(s.Ch, p + 1, s.Len);
-  return s;
 }
 
-void PutU16(std::uint8_t *p, std::uint16_t v) {
+void Put(std::uint8_t *p, std::uint8_t v) { p[0] = v; }
+
+void Put(std::uint8_t *p, std::uint16_t v) {
   p[0] = static_cast<std::uint8_t>(v);
   p[1] = static_cast<std::uint8_t>(v >> 8);
 }
 
-void PutU32(std::uint8_t *p, std::uint32_t v) {
+void Put(std::uint8_t *p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i)
     p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-void PutF64(std::uint8_t *p, double d) {
+void Put(std::uint8_t *p, double d) {
   std::uint64_t bits;
   std::memcpy(&bits, &d, sizeof bits);
   for (int i = 0; i < 8; ++i)
     p[i] = static_cast<std::uint8_t>(bits >> (8 * i));
 }
 
-template <std::size_t N> void PutStr(std::uint8_t *p, const ShortStr<N> &s) {
+template <std::size_t N> void Put(std::uint8_t *p, const ShortStr<N> &s) {
   p[0] = s.Len;
   std::memcpy(p + 1, s.Ch, s.Len);
 }
+
+// One field of a record: its byte offset and the member it fills. Bytes that
+// no field names are reserved.
+template <typename Record, typename T> struct Field {
+  std::size_t offset;
+  T Record::*member;
+};
+
+template <typename Record> struct Fields;
+
+template <> struct Fields<Nail> {
+  static constexpr auto kTable = std::make_tuple(
+      Field<Nail, std::uint16_t>{0, &Nail::Number}, Field<Nail, double>{8, &Nail::X}, Field<Nail, double>{16, &Nail::Y},
+      Field<Nail, SideStr>{24, &Nail::Side}, Field<Nail, std::uint8_t>{26, &Nail::Color});
+};
+
+template <> struct Fields<Pin> {
+  static constexpr auto kTable =
+      std::make_tuple(Field<Pin, NameStr>{0, &Pin::Part}, Field<Pin, SideStr>{7, &Pin::Side},
+                      Field<Pin, std::uint16_t>{10, &Pin::PinNo}, Field<Pin, double>{16, &Pin::X},
+                      Field<Pin, double>{24, &Pin::Y}, Field<Pin, NetStr>{32, &Pin::Net},
+                      Field<Pin, std::uint32_t>{68, &Pin::Probe}, Field<Pin, std::uint8_t>{72, &Pin::Color});
+};
+
+template <> struct Fields<PartBox> {
+  static constexpr auto kTable =
+      std::make_tuple(Field<PartBox, NameStr>{0, &PartBox::Name}, Field<PartBox, SideStr>{7, &PartBox::Side},
+                      Field<PartBox, double>{16, &PartBox::X1}, Field<PartBox, double>{24, &PartBox::Y1},
+                      Field<PartBox, double>{32, &PartBox::X2}, Field<PartBox, double>{40, &PartBox::Y2},
+                      Field<PartBox, std::uint8_t>{48, &PartBox::Color});
+};
+
+template <> struct Fields<OutlinePoint> {
+  static constexpr auto kTable = std::make_tuple(Field<OutlinePoint, SideStr>{0, &OutlinePoint::Side},
+                                                 Field<OutlinePoint, double>{8, &OutlinePoint::X},
+                                                 Field<OutlinePoint, double>{16, &OutlinePoint::Y});
+};
+
+} // namespace
+
+template <typename Record> Record DecodeRecord(const std::uint8_t *rec) {
+  Record r;
+  std::apply([&](const auto &...f) { (Get(rec + f.offset, r.*(f.member)), ...); }, Fields<Record>::kTable);
+  return r;
+}
+
+template <typename Record> RecordBytes<Record> EncodeRecord(const Record &r) {
+  RecordBytes<Record> bytes{};
+  std::apply([&](const auto &...f) { (Put(bytes.data() + f.offset, r.*(f.member)), ...); }, Fields<Record>::kTable);
+  return bytes;
+}
+
+template Nail DecodeRecord<Nail>(const std::uint8_t *);
+template Pin DecodeRecord<Pin>(const std::uint8_t *);
+template PartBox DecodeRecord<PartBox>(const std::uint8_t *);
+template OutlinePoint DecodeRecord<OutlinePoint>(const std::uint8_t *);
+template RecordBytes<Nail> EncodeRecord<Nail>(const Nail &);
+template RecordBytes<Pin> EncodeRecord<Pin>(const Pin &);
+template RecordBytes<PartBox> EncodeRecord<PartBox>(const PartBox &);
+template RecordBytes<OutlinePoint> EncodeRecord<OutlinePoint>(const OutlinePoint &);
+
+namespace {
 
 struct FileCloser {
   void operator()(std::FILE *f) const { std::fclose(f); }
@@ -85,14 +151,17 @@ bool LoadInfo(BoardState &s, const std::string &path) {
   std::uint8_t rec[kInfoRecordSize];
   if (std::fread(rec, 1, sizeof rec, f.get()) != sizeof rec)
     return false;
-  s.BaseScale = static_cast<std::int32_t>(GetU32(rec));
+  std::uint32_t bits = 0;
+  Get(rec, bits);
+  s.BaseScale = static_cast<std::int32_t>(bits);
   return CloseFile(f);
 }
 
 // Reads one record file front to back into slots 1.. of `slots`; the count is
 // written only when the file was read to its end.
-template <std::size_t RecSize, typename Array, typename Decode>
-bool LoadRecords(const std::string &path, Array &slots, std::uint16_t &count, Decode decode) {
+template <typename Array> bool LoadRecords(const std::string &path, Array &slots, std::uint16_t &count) {
+  using Record = std::remove_reference_t<decltype(slots[1])>;
+  constexpr std::size_t RecSize = kRecordSize<Record>;
   FilePtr f = OpenForReading(path);
   if (!f)
     return false;
@@ -112,7 +181,7 @@ bool LoadRecords(const std::string &path, Array &slots, std::uint16_t &count, De
       return false;
     if (std::fread(rec, 1, RecSize, f.get()) != RecSize)
       return false;
-    slots[slot] = decode(rec);
+    slots[slot] = DecodeRecord<Record>(rec);
     ++slot;
   }
   if (!CloseFile(f))
@@ -123,99 +192,13 @@ bool LoadRecords(const std::string &path, Array &slots, std::uint16_t &count, De
 
 } // namespace
 
-TNail DecodeNail(const std::uint8_t *r) {
-  TNail n;
-  n.Number = GetU16(r + 0);
-  n.X = GetF64(r + 8);
-  n.Y = GetF64(r + 16);
-  n.Side = GetStr<1>(r + 24);
-  n.Color = r[26];
-  return n;
-}
-
-TPin DecodePin(const std::uint8_t *r) {
-  TPin p;
-  p.Part = GetStr<6>(r + 0);
-  p.Side = GetStr<1>(r + 7);
-  p.PinNo = GetU16(r + 10);
-  p.X = GetF64(r + 16);
-  p.Y = GetF64(r + 24);
-  p.Net = GetStr<35>(r + 32);
-  p.Probe = GetU32(r + 68);
-  p.Color = r[72];
-  return p;
-}
-
-TPartBox DecodePart(const std::uint8_t *r) {
-  TPartBox b;
-  b.Name = GetStr<6>(r + 0);
-  b.Side = GetStr<1>(r + 7);
-  b.X1 = GetF64(r + 16);
-  b.Y1 = GetF64(r + 24);
-  b.X2 = GetF64(r + 32);
-  b.Y2 = GetF64(r + 40);
-  b.Color = r[48];
-  return b;
-}
-
-TOutlinePoint DecodeOutlinePoint(const std::uint8_t *r) {
-  TOutlinePoint o;
-  o.Side = GetStr<1>(r + 0);
-  o.X = GetF64(r + 8);
-  o.Y = GetF64(r + 16);
-  return o;
-}
-
-std::array<std::uint8_t, kNailRecordSize> EncodeNail(const TNail &n) {
-  std::array<std::uint8_t, kNailRecordSize> r{};
-  PutU16(r.data() + 0, n.Number);
-  PutF64(r.data() + 8, n.X);
-  PutF64(r.data() + 16, n.Y);
-  PutStr(r.data() + 24, n.Side);
-  r[26] = n.Color;
-  return r;
-}
-
-std::array<std::uint8_t, kPinRecordSize> EncodePin(const TPin &p) {
-  std::array<std::uint8_t, kPinRecordSize> r{};
-  PutStr(r.data() + 0, p.Part);
-  PutStr(r.data() + 7, p.Side);
-  PutU16(r.data() + 10, p.PinNo);
-  PutF64(r.data() + 16, p.X);
-  PutF64(r.data() + 24, p.Y);
-  PutStr(r.data() + 32, p.Net);
-  PutU32(r.data() + 68, p.Probe);
-  r[72] = p.Color;
-  return r;
-}
-
-std::array<std::uint8_t, kPartRecordSize> EncodePart(const TPartBox &b) {
-  std::array<std::uint8_t, kPartRecordSize> r{};
-  PutStr(r.data() + 0, b.Name);
-  PutStr(r.data() + 7, b.Side);
-  PutF64(r.data() + 16, b.X1);
-  PutF64(r.data() + 24, b.Y1);
-  PutF64(r.data() + 32, b.X2);
-  PutF64(r.data() + 40, b.Y2);
-  r[48] = b.Color;
-  return r;
-}
-
-std::array<std::uint8_t, kOutlineRecordSize> EncodeOutlinePoint(const TOutlinePoint &o) {
-  std::array<std::uint8_t, kOutlineRecordSize> r{};
-  PutStr(r.data() + 0, o.Side);
-  PutF64(r.data() + 8, o.X);
-  PutF64(r.data() + 16, o.Y);
-  return r;
-}
-
 bool LoadBoardFiles(BoardState &s, const std::string &folder) {
   bool result = true;
   result &= LoadInfo(s, folder + kInfoFile);
-  result &= LoadRecords<kNailRecordSize>(folder + kNailsFile, s.Nails, s.NailCount, DecodeNail);
-  result &= LoadRecords<kPinRecordSize>(folder + kPinsFile, s.Pins, s.PinCount, DecodePin);
-  result &= LoadRecords<kPartRecordSize>(folder + kPartsFile, s.Parts, s.PartCount, DecodePart);
-  result &= LoadRecords<kOutlineRecordSize>(folder + kOutlineFile, s.Outline, s.OutlineCount, DecodeOutlinePoint);
+  result &= LoadRecords(folder + kNailsFile, s.Nails, s.NailCount);
+  result &= LoadRecords(folder + kPinsFile, s.Pins, s.PinCount);
+  result &= LoadRecords(folder + kPartsFile, s.Parts, s.PartCount);
+  result &= LoadRecords(folder + kOutlineFile, s.Outline, s.OutlineCount);
   return result;
 }
 

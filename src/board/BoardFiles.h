@@ -23,18 +23,21 @@ inline constexpr std::size_t kPinRecordSize = 80;
 inline constexpr std::size_t kPartRecordSize = 56;
 inline constexpr std::size_t kOutlineRecordSize = 24;
 
-// Field by field from the bytes of one record; reserved bytes are ignored and a
-// length byte above a field's capacity is cut to the capacity.
-TNail DecodeNail(const std::uint8_t *rec);
-TPin DecodePin(const std::uint8_t *rec);
-TPartBox DecodePart(const std::uint8_t *rec);
-TOutlinePoint DecodeOutlinePoint(const std::uint8_t *rec);
+template <typename Record> inline constexpr std::size_t kRecordSize = 0;
+template <> inline constexpr std::size_t kRecordSize<Nail> = kNailRecordSize;
+template <> inline constexpr std::size_t kRecordSize<Pin> = kPinRecordSize;
+template <> inline constexpr std::size_t kRecordSize<PartBox> = kPartRecordSize;
+template <> inline constexpr std::size_t kRecordSize<OutlinePoint> = kOutlineRecordSize;
 
-// The inverse, with reserved bytes zero. The board writer and tests use them.
-std::array<std::uint8_t, kNailRecordSize> EncodeNail(const TNail &n);
-std::array<std::uint8_t, kPinRecordSize> EncodePin(const TPin &p);
-std::array<std::uint8_t, kPartRecordSize> EncodePart(const TPartBox &b);
-std::array<std::uint8_t, kOutlineRecordSize> EncodeOutlinePoint(const TOutlinePoint &o);
+template <typename Record> using RecordBytes = std::array<std::uint8_t, kRecordSize<Record>>;
+
+// Field by field from the bytes of one record (Nail, Pin, PartBox or
+// OutlinePoint); reserved bytes are ignored and a length byte above a field's
+// capacity is cut to the capacity.
+template <typename Record> Record DecodeRecord(const std::uint8_t *rec);
+
+// The inverse, with reserved bytes zero. The board writer and tests use it.
+template <typename Record> RecordBytes<Record> EncodeRecord(const Record &r);
 
 // Reads the five files of `folder` (which ends with the path separator) into
 // the board. Returns true when every file was read completely. A file that

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "board/G_Define.h"
+#include "board/Records.h"
 
 namespace kelvo {
 
@@ -22,10 +22,10 @@ struct Point {
 };
 
 struct BoardState {
-  SlotArray<TNail, kNailCapacity> Nails;
-  SlotArray<TPin, kPinCapacity> Pins;
-  SlotArray<TPartBox, kPartCapacity> Parts;
-  SlotArray<TOutlinePoint, kOutlineCapacity> Outline;
+  SlotArray<Nail, kNailCapacity> Nails;
+  SlotArray<Pin, kPinCapacity> Pins;
+  SlotArray<PartBox, kPartCapacity> Parts;
+  SlotArray<OutlinePoint, kOutlineCapacity> Outline;
   std::uint16_t NailCount = 0;
   std::uint16_t PinCount = 0;
   std::uint16_t PartCount = 0;

@@ -34,11 +34,11 @@ void DrawBoard(const BoardState &s, DrawSurface &c) {
   const std::int32_t m = MarkerSize(s);
 
   for (std::size_t i = 1; i <= s.PinCount; ++i) {
-    const TPin &p = s.Pins[i];
-    if (!(p.Side == s.CurSide))
+    const Pin &p = s.Pins[i];
+    const std::optional<Point> at = MarkerCorner(s, p);
+    if (!at)
       continue;
-    const std::int32_t px = ToScreen(s, p.X);
-    const std::int32_t py = ToScreen(s, p.Y);
+    const auto [px, py] = *at;
     const Color color = PaletteColor(s, p.Color);
     if (p.Color != kCodeUnmarkedItem) {
       c.SetFontColor(color);
@@ -49,11 +49,11 @@ void DrawBoard(const BoardState &s, DrawSurface &c) {
   }
 
   for (std::size_t i = 1; i <= s.NailCount; ++i) {
-    const TNail &n = s.Nails[i];
-    if (!(n.Side == s.CurSide))
+    const Nail &n = s.Nails[i];
+    const std::optional<Point> at = MarkerCorner(s, n);
+    if (!at)
       continue;
-    const std::int32_t px = ToScreen(s, n.X);
-    const std::int32_t py = ToScreen(s, n.Y);
+    const auto [px, py] = *at;
     if (n.Color != kCodeUnmarkedItem) {
       c.SetFontColor(s.Palette[kPaletteNailLabel]);
       c.TextOut(AddPixels(px, m + 1), AddPixels(py, -m), std::to_string(n.Number));
@@ -63,7 +63,7 @@ void DrawBoard(const BoardState &s, DrawSurface &c) {
   }
 
   for (std::size_t i = 1; i <= s.PartCount; ++i) {
-    const TPartBox &b = s.Parts[i];
+    const PartBox &b = s.Parts[i];
     if (!(b.Side == s.CurSide))
       continue;
     const std::int32_t x1 = ToScreen(s, b.X1);
@@ -82,10 +82,10 @@ void DrawBoard(const BoardState &s, DrawSurface &c) {
 
   c.SetPenWidth(1);
   c.SetPenColor(s.Palette[kPaletteOutline]);
-  const TOutlinePoint &start = s.CurSide == kTop ? s.Outline[1] : s.Outline[2];
+  const OutlinePoint &start = s.CurSide == kTop ? s.Outline[1] : s.Outline[2];
   c.MoveTo(ToScreen(s, start.X), ToScreen(s, start.Y));
   for (std::size_t i = 3; i <= s.OutlineCount; ++i) {
-    const TOutlinePoint &o = s.Outline[i];
+    const OutlinePoint &o = s.Outline[i];
     if (o.Side == s.CurSide)
       c.LineTo(ToScreen(s, o.X), ToScreen(s, o.Y));
   }

@@ -6,8 +6,8 @@
 namespace kelvo {
 
 void SetDefaultPalette(BoardState &s) {
-  s.Palette = {clBlack,  clBlue, clAqua,  clGray,   clFuchsia, clGray,   clGreen, clLime,  clSilver,
-               clMaroon, clNavy, clOlive, clPurple, clRed,     clSilver, clTeal,  clWhite, clYellow};
+  s.Palette = {kBlack,  kBlue, kAqua,  kGray,   kFuchsia, kGray,   kGreen, kLime,  kSilver,
+               kMaroon, kNavy, kOlive, kPurple, kRed,     kSilver, kTeal,  kWhite, kYellow};
 }
 
 Color PaletteColor(const BoardState &s, std::uint8_t code) {

@@ -2,28 +2,29 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "board/BoardState.h"
 
 namespace kelvo {
 
 // Named colours, 0x00BBGGRR.
-inline constexpr Color clBlack = 0x00000000;
-inline constexpr Color clBlue = 0x00FF0000;
-inline constexpr Color clAqua = 0x00FFFF00;
-inline constexpr Color clGray = 0x00808080;
-inline constexpr Color clFuchsia = 0x00FF00FF;
-inline constexpr Color clGreen = 0x00008000;
-inline constexpr Color clLime = 0x0000FF00;
-inline constexpr Color clSilver = 0x00C0C0C0;
-inline constexpr Color clMaroon = 0x00000080;
-inline constexpr Color clNavy = 0x00800000;
-inline constexpr Color clOlive = 0x00008080;
-inline constexpr Color clPurple = 0x00800080;
-inline constexpr Color clRed = 0x000000FF;
-inline constexpr Color clTeal = 0x00808000;
-inline constexpr Color clWhite = 0x00FFFFFF;
-inline constexpr Color clYellow = 0x0000FFFF;
+inline constexpr Color kBlack = 0x00000000;
+inline constexpr Color kBlue = 0x00FF0000;
+inline constexpr Color kAqua = 0x00FFFF00;
+inline constexpr Color kGray = 0x00808080;
+inline constexpr Color kFuchsia = 0x00FF00FF;
+inline constexpr Color kGreen = 0x00008000;
+inline constexpr Color kLime = 0x0000FF00;
+inline constexpr Color kSilver = 0x00C0C0C0;
+inline constexpr Color kMaroon = 0x00000080;
+inline constexpr Color kNavy = 0x00800000;
+inline constexpr Color kOlive = 0x00008080;
+inline constexpr Color kPurple = 0x00800080;
+inline constexpr Color kRed = 0x000000FF;
+inline constexpr Color kTeal = 0x00808000;
+inline constexpr Color kWhite = 0x00FFFFFF;
+inline constexpr Color kYellow = 0x0000FFFF;
 
 // A colour code from the data files outside 1..17 has no palette entry; such
 // items are drawn in this orange so that they stand out as odd data.
@@ -46,6 +47,14 @@ Color PaletteColor(const BoardState &s, std::uint8_t code);
 // range saturate, NaN lands far off screen (int32 minimum), and a Scale of zero or below (no usable zoom)
 // gives 0 for every v: callers that draw or pick check HasUsableScale first.
 std::int32_t ToScreen(const BoardState &s, double v);
+
+// Where a pin or nail of the viewed side lies on screen: the bottom-left
+// pixel of its marker. Items of the other side, or of no side, have none.
+template <typename Item> std::optional<Point> MarkerCorner(const BoardState &s, const Item &item) {
+  if (!(item.Side == s.CurSide))
+    return std::nullopt;
+  return Point{ToScreen(s, item.X), ToScreen(s, item.Y)};
+}
 
 // The side of a pin or nail marker in pixels: ToScreen(20), at least 2.
 std::int32_t MarkerSize(const BoardState &s);

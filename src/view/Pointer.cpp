@@ -34,13 +34,11 @@ void PickAt(BoardState &s, DrawSurface &c, std::int32_t x, std::int32_t y) {
   const std::int32_t m = MarkerSize(s);
   bool pinHit = false;
   for (std::size_t i = 1; i <= s.PinCount; ++i) {
-    const TPin &p = s.Pins[i];
-    if (!(p.Side == s.CurSide))
+    const Pin &p = s.Pins[i];
+    const std::optional<Point> at = MarkerCorner(s, p);
+    if (!at || !InMarker(at->x, at->y, m, x, y))
       continue;
-    const std::int32_t px = ToScreen(s, p.X);
-    const std::int32_t py = ToScreen(s, p.Y);
-    if (!InMarker(px, py, m, x, y))
-      continue;
+    const auto [px, py] = *at;
     pinHit = true;
     RestorePrevious(s, c, m);
     c.SetStatusText(kFieldPart, "Part:" + p.Part.Str());
@@ -57,13 +55,11 @@ void PickAt(BoardState &s, DrawSurface &c, std::int32_t x, std::int32_t y) {
   if (pinHit)
     return;
   for (std::size_t i = 1; i <= s.NailCount; ++i) {
-    const TNail &n = s.Nails[i];
-    if (!(n.Side == s.CurSide))
+    const Nail &n = s.Nails[i];
+    const std::optional<Point> at = MarkerCorner(s, n);
+    if (!at || !InMarker(at->x, at->y, m, x, y))
       continue;
-    const std::int32_t px = ToScreen(s, n.X);
-    const std::int32_t py = ToScreen(s, n.Y);
-    if (!InMarker(px, py, m, x, y))
-      continue;
+    const auto [px, py] = *at;
     RestorePrevious(s, c, m);
     c.SetStatusText(kFieldPart, "Part:");
     c.SetStatusText(kFieldPin, "Pin:");

@@ -26,7 +26,7 @@ void MovePins(BoardState &s, double dx, double dy) {
 
 void MoveParts(BoardState &s, double dx, double dy) {
   for (std::size_t i = 1; i <= s.PartCount; ++i) {
-    TPartBox &p = s.Parts[i];
+    PartBox &p = s.Parts[i];
     p.X1 += dx;
     p.X2 += dx;
     p.Y1 += dy;
@@ -89,7 +89,7 @@ void RotateQuarter(BoardState &s) {
   // The +20 / -20 on the corners cancel out over four turns, so a full cycle
   // brings every box back exactly.
   for (std::size_t i = 1; i <= s.PartCount; ++i) {
-    TPartBox &p = s.Parts[i];
+    PartBox &p = s.Parts[i];
     const double oldX1 = p.X1;
     const double oldX2 = p.X2;
     p.X1 = p.Y1;

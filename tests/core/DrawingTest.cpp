@@ -21,10 +21,10 @@ protected:
     s->Scale = 1024; // one world unit per pixel; markers are 20 pixels
     s->CurSide = kTop;
   }
-  void AddPin(const TPin &p) { s->Pins[++s->PinCount] = p; }
-  void AddNail(const TNail &n) { s->Nails[++s->NailCount] = n; }
-  void AddPart(const TPartBox &b) { s->Parts[++s->PartCount] = b; }
-  void AddOutline(const TOutlinePoint &o) { s->Outline[++s->OutlineCount] = o; }
+  void AddPin(const Pin &p) { s->Pins[++s->PinCount] = p; }
+  void AddNail(const Nail &n) { s->Nails[++s->NailCount] = n; }
+  void AddPart(const PartBox &b) { s->Parts[++s->PartCount] = b; }
+  void AddOutline(const OutlinePoint &o) { s->Outline[++s->OutlineCount] = o; }
 
   std::unique_ptr<BoardState> s = std::make_unique<BoardState>();
   RecordingSurface r;
@@ -67,7 +67,7 @@ TEST_F(DrawingTest, SmallBoardDrawsPinsNailsBoxesThenOutlineWithTheirLabels) {
   EXPECT_EQ(r.status[4], "T/B: Top");
   EXPECT_EQ(r.status[5], "Rotation: 0");
   EXPECT_EQ(r.penWidth, 2);
-  EXPECT_EQ(r.penColor, clRed);
+  EXPECT_EQ(r.penColor, kRed);
 }
 
 TEST_F(DrawingTest, PenWidthIsOneForBoxesAndOutlineAndTwoAgainAfter) {
@@ -199,7 +199,7 @@ TEST_F(DrawingTest, DrawBoardLeavesThePickAndInfoFields) {
 }
 
 TEST_F(DrawingTest, DragRectSetsTheModeAndKeepsThePen) {
-  r.SetPenColor(clLime);
+  r.SetPenColor(kLime);
   r.calls.clear();
   DrawDragRect(r, {10, 20}, {5, 2}, PenMode::NotXor);
   EXPECT_EQ(r.calls, (std::vector<std::string>{"PenMode NotXor", "Rectangle 10 20 5 2 00ff00 w1"}));

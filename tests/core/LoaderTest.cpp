@@ -104,7 +104,7 @@ TEST_F(LoaderTest, FieldsSitAtTheirByteOffsetsAndReservedBytesAreIgnored) {
   rec[70] = 0x34;
   rec[71] = 0x92; // Probe 0x92345678
   rec[72] = 17;
-  const TPin p = DecodePin(rec.data());
+  const Pin p = DecodeRecord<Pin>(rec.data());
   EXPECT_EQ(p.Part.View(), "U12");
   EXPECT_EQ(p.Side.View(), "B");
   EXPECT_EQ(p.PinNo, 0x1234);
@@ -116,7 +116,7 @@ TEST_F(LoaderTest, FieldsSitAtTheirByteOffsetsAndReservedBytesAreIgnored) {
   EXPECT_EQ(p.Color, 17);
 
   // The encoder writes the same layout back.
-  const auto again = EncodePin(p);
+  const auto again = EncodeRecord(p);
   for (int off : {0, 1, 2, 3, 7, 8, 10, 11, 68, 69, 70, 71, 72})
     EXPECT_EQ(again[static_cast<std::size_t>(off)], rec[static_cast<std::size_t>(off)]) << "offset " << off;
 }

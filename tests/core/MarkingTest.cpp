@@ -94,9 +94,9 @@ INSTANTIATE_TEST_SUITE_P(Syntax, NumberRejected,
 constexpr std::uint8_t kSentinel = 99;
 
 struct Records {
-  std::vector<TNail> nails;
-  std::vector<TPin> pins;
-  std::vector<TPartBox> parts;
+  std::vector<Nail> nails;
+  std::vector<Pin> pins;
+  std::vector<PartBox> parts;
 };
 
 std::unique_ptr<BoardState> MakeState(const Records &r) {
@@ -117,11 +117,11 @@ std::unique_ptr<BoardState> MakeState(const Records &r) {
   return s;
 }
 
-TNail Nail(std::uint16_t number, const char *side) { return MakeNail(number, 0, 0, side, 5); }
-TPin Pin(const char *part, std::uint16_t pinNo, const char *side, std::uint32_t probe) {
+Nail NailOf(std::uint16_t number, const char *side) { return MakeNail(number, 0, 0, side, 5); }
+Pin PinOf(const char *part, std::uint16_t pinNo, const char *side, std::uint32_t probe) {
   return MakePin(part, pinNo, 0, 0, side, "NET", probe, 5);
 }
-TPartBox Box(const char *name, const char *side) { return MakePart(name, 0, 0, 10, 10, side, 5); }
+PartBox Box(const char *name, const char *side) { return MakePart(name, 0, 0, 10, 10, side, 5); }
 
 std::vector<int> NailColors(const BoardState &s) {
   std::vector<int> v;
@@ -195,7 +195,7 @@ void ExpectOutcome(BoardState &s, MarkFn mark, const SearchCase &c) {
 // ResetHighlights
 
 TEST(ResetHighlights, UnmarksNailsAndPinsAsOneAndBoxesAsThreeWithinTheCounts) {
-  auto s = MakeState({{Nail(1, "T"), Nail(2, "B")}, {Pin("U1", 1, "T", 1)}, {Box("U1", "T"), Box("R1", "B")}});
+  auto s = MakeState({{NailOf(1, "T"), NailOf(2, "B")}, {PinOf("U1", 1, "T", 1)}, {Box("U1", "T"), Box("R1", "B")}});
   ResetHighlights(*s);
   EXPECT_EQ(NailColors(*s), (std::vector<int>{1, 1}));
   EXPECT_EQ(PinColors(*s), (std::vector<int>{1}));
@@ -215,23 +215,23 @@ TEST(ResetHighlights, EmptyBoardTouchesNothing) {
 std::unique_ptr<BoardState> ProbeBoard() {
   return MakeState({
       {
-          Nail(1, "T"),     // 1
-          Nail(2, "T"),     // 2
-          Nail(3, "B"),     // 3
-          Nail(65535, "B"), // 4
-          Nail(1, "B"),     // 5  a second nail carrying probe 1
-          Nail(7, "B"),     // 6
-          Nail(9, "B"),     // 7  no pin on its probe
+          NailOf(1, "T"),     // 1
+          NailOf(2, "T"),     // 2
+          NailOf(3, "B"),     // 3
+          NailOf(65535, "B"), // 4
+          NailOf(1, "B"),     // 5  a second nail carrying probe 1
+          NailOf(7, "B"),     // 6
+          NailOf(9, "B"),     // 7  no pin on its probe
       },
       {
-          Pin("U1", 1, "T", 1),     // 1
-          Pin("U1", 2, "T", 2),     // 2
-          Pin("R5", 1, "B", 3),     // 3
-          Pin("R5", 2, "B", 65535), // 4
-          Pin("C9", 1, "T", 65537), // 5  outside 16 bits: never matches
-          Pin("Q2", 1, "T", 8),     // 6  its box is named in lower case
-          Pin("K4", 1, "T", 7),     // 7
-          Pin("U1", 3, "T", 1),     // 8
+          PinOf("U1", 1, "T", 1),     // 1
+          PinOf("U1", 2, "T", 2),     // 2
+          PinOf("R5", 1, "B", 3),     // 3
+          PinOf("R5", 2, "B", 65535), // 4
+          PinOf("C9", 1, "T", 65537), // 5  outside 16 bits: never matches
+          PinOf("Q2", 1, "T", 8),     // 6  its box is named in lower case
+          PinOf("K4", 1, "T", 7),     // 7
+          PinOf("U1", 3, "T", 1),     // 8
       },
       {
           Box("U1", "T"),   // 1
@@ -256,7 +256,7 @@ TEST_P(ProbeSearch, MarksNailsPinsAndTheirBoxes) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, ProbeSearch,
     testing::Values(
-        //         name                       Edit1 / Edit2 / Edit3  nails                        pins                           boxes                      side  error
+        //         name                       line 1 / line 2 / line 3  nails                        pins                           boxes                      side  error
         SearchCase{"ThreeProbes",             {"1,2,3", "", ""},     {13, 13, 13, 1, 13, 1, 1},  {13, 13, 13, 1, 1, 1, 1, 13},  {13, 13, 3, 3, 13, 3, 3},  "B",  ""},
         SearchCase{"LaterLineWins",           {"1,3", "", "1"},      {16, 1, 13, 1, 16, 1, 1},   {16, 1, 13, 1, 1, 1, 1, 16},   {16, 13, 3, 3, 16, 3, 3},  "T",  ""},
         SearchCase{"TrailingCommaEnds",       {"2,", "", ""},        {1, 13, 1, 1, 1, 1, 1},     {1, 13, 1, 1, 1, 1, 1, 1},     {13, 3, 3, 3, 13, 3, 3},   "T",  ""},
@@ -296,22 +296,22 @@ TEST(MarkProbes, EmptyTextChangesNothing) {
 std::unique_ptr<BoardState> ComponentBoard() {
   return MakeState({
       {
-          Nail(10, "T"),   // 1
-          Nail(12, "B"),   // 2
-          Nail(10, "B"),   // 3  a second nail carrying probe 10
-          Nail(30, "T"),   // 4
-          Nail(40, "T"),   // 5
-          Nail(4464, "T"), // 6  70000 mod 65536: a 32-bit probe never reaches it
-          Nail(50, "T"),   // 7
+          NailOf(10, "T"),   // 1
+          NailOf(12, "B"),   // 2
+          NailOf(10, "B"),   // 3  a second nail carrying probe 10
+          NailOf(30, "T"),   // 4
+          NailOf(40, "T"),   // 5
+          NailOf(4464, "T"), // 6  70000 mod 65536: a 32-bit probe never reaches it
+          NailOf(50, "T"),   // 7
       },
       {
-          Pin("U505", 1, "T", 30),    // 1
-          Pin("U505", 2, "T", 10),    // 2
-          Pin("U505", 12, "B", 12),   // 3
-          Pin("R7", 2, "B", 40),      // 4
-          Pin("J1", 1, "B", 40),      // 5  no box
-          Pin("U505", 5, "B", 70000), // 6
-          Pin("ABCDEF", 1, "T", 50),  // 7
+          PinOf("U505", 1, "T", 30),    // 1
+          PinOf("U505", 2, "T", 10),    // 2
+          PinOf("U505", 12, "B", 12),   // 3
+          PinOf("R7", 2, "B", 40),      // 4
+          PinOf("J1", 1, "B", 40),      // 5  no box
+          PinOf("U505", 5, "B", 70000), // 6
+          PinOf("ABCDEF", 1, "T", 50),  // 7
       },
       {
           Box("U505", "T"),   // 1
@@ -334,7 +334,7 @@ TEST_P(ComponentSearch, MarksPinsTheirNailsAndTheBoxes) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, ComponentSearch,
     testing::Values(
-        //         name                         Edit1 / Edit2 / Edit3            nails                      pins                       boxes                 side  error
+        //         name                         line 1 / line 2 / line 3            nails                      pins                       boxes                 side  error
         SearchCase{"NameAndTwoPins",            {"U505,2,12", "", ""},           {13, 13, 13, 1, 1, 1, 1},  {1, 13, 13, 1, 1, 1, 1},   {13, 3, 3, 13, 3},    "B",  ""},
         SearchCase{"NameAloneMarksBoxes",       {"U505", "", ""},                {1, 1, 1, 1, 1, 1, 1},     {1, 1, 1, 1, 1, 1, 1},     {13, 3, 3, 13, 3},    "B",  ""},
         SearchCase{"NameAndCommaMarksNothing",  {"U505,", "", ""},               {1, 1, 1, 1, 1, 1, 1},     {1, 1, 1, 1, 1, 1, 1},     {3, 3, 3, 3, 3},      "T",  ""},
@@ -382,10 +382,10 @@ Crowded CrowdedBoard(std::mt19937 &rng) {
   auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   Records r;
   for (int k = 0; k < 300; ++k)
-    r.nails.push_back(Nail(static_cast<std::uint16_t>(pick(20)), sides[pick(2)]));
+    r.nails.push_back(NailOf(static_cast<std::uint16_t>(pick(20)), sides[pick(2)]));
   for (int k = 0; k < 600; ++k)
-    r.pins.push_back(Pin(names[pick(6)], static_cast<std::uint16_t>(pick(8)), sides[pick(2)],
-                         pick(10) == 0 ? 65536u + static_cast<unsigned>(pick(20)) : static_cast<unsigned>(pick(20))));
+    r.pins.push_back(PinOf(names[pick(6)], static_cast<std::uint16_t>(pick(8)), sides[pick(2)],
+                           pick(10) == 0 ? 65536u + static_cast<unsigned>(pick(20)) : static_cast<unsigned>(pick(20))));
   for (int k = 0; k < 200; ++k)
     r.parts.push_back(Box(names[pick(6)], sides[pick(2)]));
   return {MakeState(r), MakeState(r)};

@@ -114,7 +114,7 @@ TEST(Palette, CodesOutsideTheTableGetTheOutOfPaletteColour) {
   SetDefaultPalette(s);
   for (int code : {0, 18, 255})
     EXPECT_EQ(PaletteColor(s, static_cast<std::uint8_t>(code)), kOutOfPaletteColor) << code;
-  EXPECT_EQ(PaletteColor(s, 17), clYellow);
+  EXPECT_EQ(PaletteColor(s, 17), kYellow);
 }
 
 struct WidthCase {

@@ -31,10 +31,10 @@ protected:
     r.SetPenWidth(2); // as the drawing pass leaves it
     r.calls.clear();
   }
-  void AddPin(const TPin &p) { s->Pins[++s->PinCount] = p; }
-  void AddNail(const TNail &n) { s->Nails[++s->NailCount] = n; }
-  void AddPart(const TPartBox &b) { s->Parts[++s->PartCount] = b; }
-  void AddOutline(const TOutlinePoint &o) { s->Outline[++s->OutlineCount] = o; }
+  void AddPin(const Pin &p) { s->Pins[++s->PinCount] = p; }
+  void AddNail(const Nail &n) { s->Nails[++s->NailCount] = n; }
+  void AddPart(const PartBox &b) { s->Parts[++s->PartCount] = b; }
+  void AddOutline(const OutlinePoint &o) { s->Outline[++s->OutlineCount] = o; }
 
   std::unique_ptr<BoardState> s = std::make_unique<BoardState>();
   RecordingSurface r;

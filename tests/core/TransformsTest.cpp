@@ -31,10 +31,10 @@ void PutSentinels(BoardState &s) {
 }
 
 void ExpectSentinelsUntouched(const BoardState &s) {
-  const TNail &n = s.Nails[s.NailCount + 1];
-  const TPin &p = s.Pins[s.PinCount + 1];
-  const TPartBox &b = s.Parts[s.PartCount + 1];
-  const TOutlinePoint &o = s.Outline[s.OutlineCount + 1];
+  const Nail &n = s.Nails[s.NailCount + 1];
+  const Pin &p = s.Pins[s.PinCount + 1];
+  const PartBox &b = s.Parts[s.PartCount + 1];
+  const OutlinePoint &o = s.Outline[s.OutlineCount + 1];
   EXPECT_EQ(n.X, kSentinel);
   EXPECT_EQ(n.Y, -kSentinel);
   EXPECT_EQ(p.X, kSentinel);
@@ -248,7 +248,7 @@ TEST_P(BoxAfterTurns, HasTheCornerAndExtentsOfTheTable) {
   for (int i = 0; i < c.turns; ++i)
     RotateQuarter(*s);
 
-  const TPartBox &b = s->Parts[1];
+  const PartBox &b = s->Parts[1];
   EXPECT_EQ(b.X1 < b.X2, c.corner1Left);
   EXPECT_EQ(b.Y1 < b.Y2, c.corner1Top);
   EXPECT_EQ(std::abs(b.X2 - b.X1), c.xExtent);

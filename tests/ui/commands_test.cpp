@@ -15,11 +15,11 @@
 #include "BoardWriter.h"
 #include "UiTestSupport.h"
 #include "board/BoardFiles.h"
-#include "search/Unit3.h"
-#include "search/Unit4.h"
 #include "support/TempDir.h"
-#include "ui/Unit1.h"
-#include "ui/Unit5.h"
+#include "ui/ComponentSearchDialog.h"
+#include "ui/FolderDialog.h"
+#include "ui/MainWindow.h"
+#include "ui/ProbeSearchDialog.h"
 #include "view/Transforms.h"
 
 using namespace kelvo;
@@ -46,12 +46,12 @@ BoardDescription Board() {
 void AnswerSearch(QStringList lines, bool ok = true, QStringList *seenEmpty = nullptr) {
   WhenModal([lines, ok, seenEmpty](QWidget *w) {
     for (int i = 0; i < 3; ++i) {
-      auto *edit = w->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(i + 1));
+      auto *edit = w->findChild<QLineEdit *>(QStringLiteral("entry%1").arg(i + 1));
       if (seenEmpty)
         *seenEmpty << edit->text();
       edit->setText(i < lines.size() ? lines[i] : QString());
     }
-    w->findChild<QPushButton *>(ok ? QStringLiteral("OKBtn") : QStringLiteral("CancelBtn"))->click();
+    w->findChild<QPushButton *>(ok ? QStringLiteral("okButton") : QStringLiteral("cancelButton"))->click();
   });
 }
 
@@ -87,10 +87,10 @@ class CommandsTest : public QObject {
 
   std::unique_ptr<TempDir> dir;
   std::unique_ptr<BoardState> state;
-  std::unique_ptr<TForm1> form;
-  std::unique_ptr<TOKRightDlg> probe;
-  std::unique_ptr<TOKRightDlg1> comp;
-  std::unique_ptr<TOKRightDlg2> folder;
+  std::unique_ptr<MainWindow> form;
+  std::unique_ptr<ProbeSearchDialog> probe;
+  std::unique_ptr<ComponentSearchDialog> comp;
+  std::unique_ptr<FolderDialog> folder;
 
   // A main window started on `board` in its program folder, less `dropFile`.
   void Start(const BoardDescription &board = Board(), const char *dropFile = nullptr) {
@@ -102,10 +102,10 @@ class CommandsTest : public QObject {
       AnswerMessageBox(&box);
     }
     state = std::make_unique<BoardState>();
-    form = std::make_unique<TForm1>(*state, QString::fromStdString(dir->Path()));
-    probe = std::make_unique<TOKRightDlg>(form.get());
-    comp = std::make_unique<TOKRightDlg1>(form.get());
-    folder = std::make_unique<TOKRightDlg2>(form.get());
+    form = std::make_unique<MainWindow>(*state, QString::fromStdString(dir->Path()));
+    probe = std::make_unique<ProbeSearchDialog>(form.get());
+    comp = std::make_unique<ComponentSearchDialog>(form.get());
+    folder = std::make_unique<FolderDialog>(form.get());
     form->SetDialogs(probe.get(), comp.get(), folder.get());
     form->show();
     form->activateWindow();
@@ -138,11 +138,11 @@ private slots:
 
   void probeSearchGoesHomeResetsAndMarksTheThreeLines() {
     Start();
-    state->Nails[3].Color = 16;                             // an earlier highlight that must go
-    form->RunCommand([this] { form->ToolButton9Click(); }); // a turn the search undoes
+    state->Nails[3].Color = 16;                        // an earlier highlight that must go
+    form->RunCommand([this] { form->TurnQuarter(); }); // a turn the search undoes
     form->Surface().SetStatusText(0, "Part:U12");
     AnswerSearch({"117", "", "5"});
-    Click("ToolButton1");
+    Click("probeSearchButton");
     QCOMPARE(NailColor(1), 13);
     QCOMPARE(PinColor(1), 13);
     QCOMPARE(PartColor(1), 13);
@@ -162,7 +162,7 @@ private slots:
   void componentSearchMarksPinsTheirNailsAndTheBoxAndShowsTheBoxSide() {
     Start();
     AnswerSearch({"U12,4", "R1"});
-    Click("ToolButton2");
+    Click("componentSearchButton");
     QCOMPARE(PinColor(2), 13);
     QCOMPARE(NailColor(3), 13); // probe 118
     QCOMPARE(PartColor(1), 13);
@@ -177,9 +177,9 @@ private slots:
     b.Pins[2].Color = 17;
     b.Parts[1].Color = 13;
     Start(b);
-    form->RunCommand([this] { form->ToolButton17Click(); });
+    form->RunCommand([this] { form->FlipSide(); });
     AnswerSearch({});
-    Click("ToolButton1");
+    Click("probeSearchButton");
     QCOMPARE(PinColor(3), 1);
     QCOMPARE(PartColor(2), 3);
     QVERIFY(state->CurSide == kTop);
@@ -189,12 +189,12 @@ private slots:
     BoardDescription b = Board();
     b.Pins[2].Color = 17;
     Start(b);
-    form->RunCommand([this] { form->ToolButton4Click(); });
-    form->RunCommand([this] { form->ToolButton17Click(); });
+    form->RunCommand([this] { form->PanRight(); });
+    form->RunCommand([this] { form->FlipSide(); });
     const double x = state->Pins[1].X;
     form->Surface().SetStatusText(0, "Part:U12");
     AnswerSearch({"117"}, false);
-    Click("ToolButton2");
+    Click("componentSearchButton");
     QCOMPARE(state->Pins[1].X, x);
     QVERIFY(state->CurSide == kBottom);
     QCOMPARE(PinColor(3), 17);
@@ -204,12 +204,12 @@ private slots:
 
   void malformedItemShowsTheErrorBoxKeepsEarlierMarksAndSkipsTheClosingRedraw() {
     Start();
-    form->RunCommand([this] { form->ToolButton4Click(); });
+    form->RunCommand([this] { form->PanRight(); });
     AnswerSearch({"5,7a,117", "118"});
     SeenBox box;
     // The error box opens after the dialog closes.
     QTimer::singleShot(200, [&box] { AnswerMessageBox(&box); });
-    Click("ToolButton1");
+    Click("probeSearchButton");
     QTRY_VERIFY(box.seen);
     QCOMPARE(box.title, QStringLiteral("Kelvo"));
     QCOMPARE(box.icon, QMessageBox::Critical);
@@ -227,10 +227,10 @@ private slots:
   void searchDialogsOpenEmptyEveryTime() {
     Start();
     AnswerSearch({"117", "118", "5"});
-    Click("ToolButton1");
+    Click("probeSearchButton");
     QStringList seen;
     AnswerSearch({}, false, &seen);
-    Click("ToolButton1");
+    Click("probeSearchButton");
     QCOMPARE(seen, (QStringList{"", "", ""}));
   }
 
@@ -238,20 +238,20 @@ private slots:
 
   void loadFromAnotherFolderShowsItsBoardAndEnablesTheButtons() {
     Start(Board(), kPinsFile);
-    QVERIFY(!form->Button("TB_Refresh")->isEnabled());
+    QVERIFY(!form->Button("redrawButton")->isEnabled());
     TempDir other;
     const std::string path = other.File("second board");
     BoardDescription b = Board();
     b.Pins[0].Part = "Q9";
     WriteBoard(path, b);
     WhenModal([&](QWidget *w) {
-      static_cast<TOKRightDlg2 *>(w)->OpenFolder(QString::fromStdString(path));
-      w->findChild<QPushButton *>(QStringLiteral("OKBtn"))->click();
+      static_cast<FolderDialog *>(w)->OpenFolder(QString::fromStdString(path));
+      w->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     });
-    Click("ToolButton18");
+    Click("loadButton");
     QCOMPARE(QString::fromStdString(state->DataDir), QString::fromStdString(path + "/"));
     QVERIFY(state->Pins[1].Part == "Q9");
-    QVERIFY(form->Button("TB_Refresh")->isEnabled());
+    QVERIFY(form->Button("redrawButton")->isEnabled());
     QCOMPARE(form->StatusText(4), QStringLiteral("T/B: Top"));
   }
 
@@ -259,31 +259,31 @@ private slots:
     Start();
     TempDir empty;
     WhenModal([&](QWidget *w) {
-      static_cast<TOKRightDlg2 *>(w)->OpenFolder(QString::fromStdString(empty.Path()));
-      w->findChild<QPushButton *>(QStringLiteral("OKBtn"))->click();
+      static_cast<FolderDialog *>(w)->OpenFolder(QString::fromStdString(empty.Path()));
+      w->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     });
     SeenBox box;
     QTimer::singleShot(200, [&box] { AnswerMessageBox(&box); });
-    Click("ToolButton18");
+    Click("loadButton");
     QTRY_VERIFY(box.seen);
     QCOMPARE(box.text, QStringLiteral("Files not find!"));
     QCOMPARE(QString::fromStdString(state->DataDir), QString::fromStdString(empty.Folder()));
-    QVERIFY(!form->Button("ToolButton1")->isEnabled());
-    QVERIFY(form->Button("ToolButton18")->isEnabled());
+    QVERIFY(!form->Button("probeSearchButton")->isEnabled());
+    QVERIFY(form->Button("loadButton")->isEnabled());
     QCOMPARE(state->PinCount, 3); // the old board's records stay
   }
 
   void cancelledLoadChangesNothingEvenAfterMovingInTheDialog() {
     Start();
-    form->RunCommand([this] { form->ToolButton4Click(); });
+    form->RunCommand([this] { form->PanRight(); });
     const std::string before = state->DataDir;
     const double x = state->Pins[1].X;
     TempDir other;
     WhenModal([&](QWidget *w) {
-      static_cast<TOKRightDlg2 *>(w)->OpenFolder(QString::fromStdString(other.Path()));
-      w->findChild<QPushButton *>(QStringLiteral("CancelBtn"))->click();
+      static_cast<FolderDialog *>(w)->OpenFolder(QString::fromStdString(other.Path()));
+      w->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
     });
-    Click("ToolButton18");
+    Click("loadButton");
     QCOMPARE(state->DataDir, before);
     QCOMPARE(state->Pins[1].X, x);
     // The dialog keeps where the user went.
@@ -294,17 +294,17 @@ private slots:
     BoardDescription b = Board();
     b.Parts[0].Color = 13;
     Start(b);
-    form->RunCommand([this] { form->ToolButton4Click(); });
-    form->RunCommand([this] { form->ToolButton9Click(); });
-    form->RunCommand([this] { form->ToolButton17Click(); });
+    form->RunCommand([this] { form->PanRight(); });
+    form->RunCommand([this] { form->TurnQuarter(); });
+    form->RunCommand([this] { form->FlipSide(); });
     AnswerSearch({"5"});
-    Click("ToolButton1");
+    Click("probeSearchButton");
     form->Surface().SetStatusText(0, "Part:U12");
     WhenModal([&](QWidget *w) {
-      static_cast<TOKRightDlg2 *>(w)->OpenFolder(QString::fromStdString(dir->Path()));
-      w->findChild<QPushButton *>(QStringLiteral("OKBtn"))->click();
+      static_cast<FolderDialog *>(w)->OpenFolder(QString::fromStdString(dir->Path()));
+      w->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     });
-    Click("ToolButton18");
+    Click("loadButton");
     QCOMPARE(state->Pins[1].X, 4000.0);
     QCOMPARE(state->Rotation, 0);
     QVERIFY(state->CurSide == kTop);
@@ -328,7 +328,7 @@ private slots:
     QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
     QCOMPARE(form->StatusText(0), QStringLiteral("Part:"));
 
-    form->Button("TB_Refresh")->setEnabled(false);
+    form->Button("redrawButton")->setEnabled(false);
     form->Surface().SetStatusText(0, "Part:U12");
     SeenBox second;
     AnswerMessageBox(&second);
@@ -406,7 +406,7 @@ private slots:
     // Without info.pos the records load but the board counts as not loaded:
     // the view buttons are off and the keys still have coordinates to move.
     Start(Board(), loaded ? nullptr : kInfoFile);
-    QCOMPARE(form->Button("TB_Refresh")->isEnabled(), loaded);
+    QCOMPARE(form->Button("redrawButton")->isEnabled(), loaded);
     QCOMPARE(ObserveKey(key, kTop), effect);
     // Lower case acts like upper case.
     if (key.size() == 1 && key.at(0).isLetter())

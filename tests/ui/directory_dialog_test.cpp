@@ -13,16 +13,16 @@
 #include <unistd.h>
 
 #include "UiTestSupport.h"
-#include "ui/Unit5.h"
+#include "ui/FolderDialog.h"
 
-using kelvo::TOKRightDlg2;
+using kelvo::FolderDialog;
 using kelvo::test::Child;
 using kelvo::test::WhenModal;
 
 namespace {
 
-QListWidget *List(TOKRightDlg2 &d) { return Child<QListWidget>(&d, QStringLiteral("DirectoryListBox1")); }
-QComboBox *Drives(TOKRightDlg2 &d) { return Child<QComboBox>(&d, QStringLiteral("DriveComboBox1")); }
+QListWidget *List(FolderDialog &d) { return Child<QListWidget>(&d, QStringLiteral("folderList")); }
+QComboBox *Drives(FolderDialog &d) { return Child<QComboBox>(&d, QStringLiteral("driveSelector")); }
 
 QStringList Texts(QListWidget *list) {
   QStringList texts;
@@ -34,7 +34,7 @@ QStringList Texts(QListWidget *list) {
 // The item for `folder`, which must be listed.
 QListWidgetItem *ItemFor(QListWidget *list, const QString &folder) {
   for (int i = 0; i < list->count(); ++i) {
-    if (list->item(i)->data(TOKRightDlg2::PathRole).toString() == folder)
+    if (list->item(i)->data(FolderDialog::PathRole).toString() == folder)
       return list->item(i);
   }
   return nullptr;
@@ -87,7 +87,7 @@ private slots:
   }
 
   void showsItsCaptionSizeFontAndFace() {
-    TOKRightDlg2 d;
+    FolderDialog d;
     QCOMPARE(d.windowTitle(), QStringLiteral("Directory"));
     QCOMPARE(d.size(), QSize(229, 209));
     QCOMPARE(d.minimumSize(), QSize(229, 209));
@@ -95,33 +95,33 @@ private slots:
     QCOMPARE(d.font().family(), QStringLiteral("Arial"));
     QCOMPARE(d.font().pixelSize(), 11);
     QCOMPARE(d.palette().color(QPalette::Window), QColor(240, 240, 240));
-    QVERIFY(Child<QPushButton>(&d, QStringLiteral("OKBtn"))->isDefault());
-    QCOMPARE(Child<QPushButton>(&d, QStringLiteral("OKBtn"))->text(), QStringLiteral("OK"));
-    QCOMPARE(Child<QPushButton>(&d, QStringLiteral("CancelBtn"))->text(), QStringLiteral("Cancel"));
-    QVERIFY(Child<QFrame>(&d, QStringLiteral("Bevel1"))->frameShape() == QFrame::Box);
+    QVERIFY(Child<QPushButton>(&d, QStringLiteral("okButton"))->isDefault());
+    QCOMPARE(Child<QPushButton>(&d, QStringLiteral("okButton"))->text(), QStringLiteral("OK"));
+    QCOMPARE(Child<QPushButton>(&d, QStringLiteral("cancelButton"))->text(), QStringLiteral("Cancel"));
+    QVERIFY(Child<QFrame>(&d, QStringLiteral("frame"))->frameShape() == QFrame::Box);
   }
 
   void placesEveryControl_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
-    QTest::newRow("Bevel1") << "Bevel1" << QRect(8, 8, 209, 161);
-    QTest::newRow("DriveComboBox1") << "DriveComboBox1" << QRect(16, 16, 193, 20);
-    QTest::newRow("DirectoryListBox1") << "DirectoryListBox1" << QRect(16, 40, 193, 121);
-    QTest::newRow("OKBtn") << "OKBtn" << QRect(28, 176, 75, 25);
-    QTest::newRow("CancelBtn") << "CancelBtn" << QRect(124, 176, 75, 25);
+    QTest::newRow("frame") << "frame" << QRect(8, 8, 209, 161);
+    QTest::newRow("driveSelector") << "driveSelector" << QRect(16, 16, 193, 20);
+    QTest::newRow("folderList") << "folderList" << QRect(16, 40, 193, 121);
+    QTest::newRow("okButton") << "okButton" << QRect(28, 176, 75, 25);
+    QTest::newRow("cancelButton") << "cancelButton" << QRect(124, 176, 75, 25);
   }
 
   void placesEveryControl() {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
-    TOKRightDlg2 d;
+    FolderDialog d;
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QCOMPARE(Child<QWidget>(&d, name)->geometry(), geometry);
   }
 
   void listsFoldersInRowsSixteenPixelsHigh() {
-    TOKRightDlg2 d;
+    FolderDialog d;
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QListWidget *list = List(d);
@@ -136,7 +136,7 @@ private slots:
     owner.setGeometry(20, 30, 240, 160);
     owner.show();
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
-    TOKRightDlg2 d(&owner);
+    FolderDialog d(&owner);
     for (int use = 0; use < 2; ++use) {
       d.show();
       QVERIFY(QTest::qWaitForWindowExposed(&d));
@@ -149,10 +149,10 @@ private slots:
   }
 
   void tabGoesOkCancelListDrives() {
-    TOKRightDlg2 d;
+    FolderDialog d;
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
-    const QStringList expected = {"OKBtn", "CancelBtn", "DirectoryListBox1", "DriveComboBox1", "OKBtn"};
+    const QStringList expected = {"okButton", "cancelButton", "folderList", "driveSelector", "okButton"};
     QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), expected[0]);
     for (int i = 1; i < expected.size(); ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -161,16 +161,16 @@ private slots:
   }
 
   void opensTheWorkingFolderAtCreation() {
-    TOKRightDlg2 d;
+    FolderDialog d;
     QCOMPARE(d.OpenedFolder(), root_);
-    QCOMPARE(List(d)->currentItem()->data(TOKRightDlg2::PathRole).toString(), root_);
+    QCOMPARE(List(d)->currentItem()->data(FolderDialog::PathRole).toString(), root_);
     // The drive selector shows the file system the folder lies on.
     QCOMPARE(Drives(d)->currentData().toString(), QStorageInfo(root_).rootPath());
     QCOMPARE(Drives(d)->itemData(0).toString(), QStringLiteral("/"));
   }
 
   void showsThePathFromTheRootThenTheSubfolders() {
-    TOKRightDlg2 d;
+    FolderDialog d;
     d.OpenFolder(root_);
     QListWidget *list = List(d);
 
@@ -186,15 +186,15 @@ private slots:
     for (int i = 0; i < list->count(); ++i) {
       const QListWidgetItem *item = list->item(i);
       if (i <= pathNames.size()) {
-        QCOMPARE(item->data(TOKRightDlg2::LevelRole).toInt(), i);
-        QCOMPARE(item->data(TOKRightDlg2::PathRole).toString(), "/" + pathNames.mid(0, i).join('/'));
+        QCOMPARE(item->data(FolderDialog::LevelRole).toInt(), i);
+        QCOMPARE(item->data(FolderDialog::PathRole).toString(), "/" + pathNames.mid(0, i).join('/'));
       } else {
-        QCOMPARE(item->data(TOKRightDlg2::LevelRole).toInt(), pathNames.size() + 1);
-        QCOMPARE(item->data(TOKRightDlg2::PathRole).toString(), Sub(item->text()));
+        QCOMPARE(item->data(FolderDialog::LevelRole).toInt(), pathNames.size() + 1);
+        QCOMPARE(item->data(FolderDialog::PathRole).toString(), Sub(item->text()));
       }
       QVERIFY(!item->icon().isNull());
     }
-    QCOMPARE(list->currentItem()->data(TOKRightDlg2::PathRole).toString(), root_);
+    QCOMPARE(list->currentItem()->data(FolderDialog::PathRole).toString(), root_);
   }
 
   void opensAFolderByDoubleClick_data() {
@@ -207,7 +207,7 @@ private slots:
 
   void opensAFolderByDoubleClick() {
     QFETCH(QString, name);
-    TOKRightDlg2 d;
+    FolderDialog d;
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QListWidget *list = List(d);
@@ -218,11 +218,11 @@ private slots:
 
     QCOMPARE(d.OpenedFolder(), Sub(name));
     QCOMPARE(list->currentItem()->text(), name);
-    QCOMPARE(list->currentItem()->data(TOKRightDlg2::PathRole).toString(), Sub(name));
+    QCOMPARE(list->currentItem()->data(FolderDialog::PathRole).toString(), Sub(name));
   }
 
   void doubleClickOnAPathItemGoesUp() {
-    TOKRightDlg2 d;
+    FolderDialog d;
     d.OpenFolder(Sub("alpha/inner"));
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
@@ -236,7 +236,7 @@ private slots:
   }
 
   void singleClickOnlyHighlights() {
-    TOKRightDlg2 d;
+    FolderDialog d;
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QListWidget *list = List(d);
@@ -258,7 +258,7 @@ private slots:
 
   void enterOpensTheHighlightedFolderWithoutClosing() {
     QFETCH(int, key);
-    TOKRightDlg2 d;
+    FolderDialog d;
     d.OpenFolder(root_);
     QString openedInside;
     bool stillOpen = false;
@@ -284,7 +284,7 @@ private slots:
       QSKIP("running as root: every folder can be read");
     const QString locked = Sub("locked");
     QVERIFY(QFile::setPermissions(locked, {}));
-    TOKRightDlg2 d;
+    FolderDialog d;
 
     d.OpenFolder(locked);
 
@@ -295,7 +295,7 @@ private slots:
   }
 
   void aFolderThatIsGoneOpensItsNearestParent() {
-    TOKRightDlg2 d;
+    FolderDialog d;
     QVERIFY(QDir(root_).mkpath("brief/deeper"));
     d.OpenFolder(Sub("brief/deeper"));
     QCOMPARE(d.OpenedFolder(), Sub("brief/deeper"));
@@ -309,14 +309,14 @@ private slots:
   }
 
   void choosingADriveOpensItsRoot() {
-    TOKRightDlg2 d;
+    FolderDialog d;
     d.OpenFolder(Sub("alpha"));
     QComboBox *drives = Drives(d);
 
-    d.DriveComboBox1Change();
+    d.OpenChosenDrive();
     const QString shownRoot = drives->currentData().toString();
     QCOMPARE(d.OpenedFolder(), shownRoot);
-    QCOMPARE(List(d)->currentItem()->data(TOKRightDlg2::PathRole).toString(), shownRoot);
+    QCOMPARE(List(d)->currentItem()->data(FolderDialog::PathRole).toString(), shownRoot);
 
     // A change made in the selector itself goes through the same handler.
     if (drives->count() < 2)
@@ -334,23 +334,23 @@ private slots:
   }
 
   void okAcceptsAndEscRejects() {
-    TOKRightDlg2 d;
-    WhenModal([&](QWidget *) { Child<QPushButton>(&d, QStringLiteral("OKBtn"))->click(); });
+    FolderDialog d;
+    WhenModal([&](QWidget *) { Child<QPushButton>(&d, QStringLiteral("okButton"))->click(); });
     QCOMPARE(d.exec(), int(QDialog::Accepted));
 
     WhenModal([&](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); });
     QCOMPARE(d.exec(), int(QDialog::Rejected));
 
-    WhenModal([&](QWidget *) { Child<QPushButton>(&d, QStringLiteral("CancelBtn"))->click(); });
+    WhenModal([&](QWidget *) { Child<QPushButton>(&d, QStringLiteral("cancelButton"))->click(); });
     QCOMPARE(d.exec(), int(QDialog::Rejected));
   }
 
   void keepsItsFolderAndDriveBetweenUsesAfterCancelToo() {
-    TOKRightDlg2 d;
+    FolderDialog d;
     WhenModal([&](QWidget *) {
       QListWidget *list = List(d);
       DoubleClick(list, ItemFor(list, Sub("alpha")));
-      Child<QPushButton>(&d, QStringLiteral("CancelBtn"))->click();
+      Child<QPushButton>(&d, QStringLiteral("cancelButton"))->click();
     });
     QCOMPARE(d.exec(), int(QDialog::Rejected));
     QCOMPARE(d.OpenedFolder(), Sub("alpha"));
@@ -365,7 +365,7 @@ private slots:
       driveOnReturn = Drives(d)->currentData().toString();
       QListWidget *list = List(d);
       DoubleClick(list, ItemFor(list, Sub("alpha/inner")));
-      Child<QPushButton>(&d, QStringLiteral("OKBtn"))->click();
+      Child<QPushButton>(&d, QStringLiteral("okButton"))->click();
     });
     QCOMPARE(d.exec(), int(QDialog::Accepted));
 

@@ -12,7 +12,7 @@
 #include "board/BoardFiles.h"
 #include "search/Marking.h"
 #include "support/TempDir.h"
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 #include "view/Mapping.h"
 
 using namespace kelvo;
@@ -22,10 +22,10 @@ using kelvo::test::TempDir;
 
 namespace {
 
-const char *const kViewButtons[] = {"ToolButton1",  "ToolButton2",  "ToolButton4",  "ToolButton5",
-                                    "ToolButton6",  "ToolButton7",  "ToolButton17", "ToolButton9",
-                                    "ToolButton10", "ToolButton12", "ToolButton14", "TB_Refresh"};
-const char *const kAlwaysButtons[] = {"ToolButton18", "ToolButton15", "ToolButton16"};
+const char *const kViewButtons[] = {"probeSearchButton", "componentSearchButton", "leftButton",    "upButton",
+                                    "downButton",        "rightButton",           "flipButton",    "turnButton",
+                                    "zoomInButton",      "homeViewButton",        "zoomOutButton", "redrawButton"};
+const char *const kAlwaysButtons[] = {"loadButton", "versionButton", "exitButton"};
 
 BoardDescription Board() {
   BoardDescription b;
@@ -44,7 +44,7 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<BoardState> state;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<MainWindow> form;
   std::unique_ptr<TempDir> dir;
 
   // Shows a fresh main window whose program folder holds `board` (or, with
@@ -55,7 +55,7 @@ class MainWindowTest : public QObject {
     if (breakFile)
       std::filesystem::remove(dir->File(breakFile));
     state = std::make_unique<BoardState>();
-    form = std::make_unique<TForm1>(*state, QString::fromStdString(dir->Path()));
+    form = std::make_unique<MainWindow>(*state, QString::fromStdString(dir->Path()));
     if (box)
       AnswerMessageBox(box);
     form->show();
@@ -75,7 +75,7 @@ private slots:
     QCOMPARE(QString::fromStdString(state->DataDir), QString::fromStdString(dir->Folder()));
     QCOMPARE(state->PinCount, 2);
     QVERIFY(state->CurSide == kTop);
-    QCOMPARE(state->Palette[13], clRed);
+    QCOMPARE(state->Palette[13], kRed);
     QCOMPARE(state->HomeX, 4000.0);
     QCOMPARE(form->StatusText(4), QStringLiteral("T/B: Top"));
     QCOMPARE(form->StatusText(5), QStringLiteral("Rotation: 0"));
@@ -135,12 +135,21 @@ private slots:
     struct Expected {
       const char *name, *caption, *hint;
     };
-    const Expected buttons[] = {
-        {"ToolButton18", "&Load", "Load"},  {"ToolButton1", "O&pen", "Open"}, {"ToolButton2", "&Comp", "Comp"},
-        {"ToolButton4", "L&eft", ""},       {"ToolButton5", "&Up", ""},       {"ToolButton6", "&Down", ""},
-        {"ToolButton7", "&Right", ""},      {"ToolButton17", "&Back", ""},    {"ToolButton9", "&Turn", ""},
-        {"ToolButton10", "&In", ""},        {"ToolButton12", "&Zoom", ""},    {"ToolButton14", "&Out", ""},
-        {"TB_Refresh", "Dr&aw", "Refresh"}, {"ToolButton15", "&Ver", "Help"}, {"ToolButton16", "E&xit", "Exit"}};
+    const Expected buttons[] = {{"loadButton", "&Load", "Load"},
+                                {"probeSearchButton", "O&pen", "Open"},
+                                {"componentSearchButton", "&Comp", "Comp"},
+                                {"leftButton", "L&eft", ""},
+                                {"upButton", "&Up", ""},
+                                {"downButton", "&Down", ""},
+                                {"rightButton", "&Right", ""},
+                                {"flipButton", "&Back", ""},
+                                {"turnButton", "&Turn", ""},
+                                {"zoomInButton", "&In", ""},
+                                {"homeViewButton", "&Zoom", ""},
+                                {"zoomOutButton", "&Out", ""},
+                                {"redrawButton", "Dr&aw", "Refresh"},
+                                {"versionButton", "&Ver", "Help"},
+                                {"exitButton", "E&xit", "Exit"}};
     int left = 0;
     for (const Expected &s : buttons) {
       QToolButton *b = form->Button(QString::fromLatin1(s.name));
@@ -151,10 +160,10 @@ private slots:
       QCOMPARE(b->geometry().top(), 2);
       QCOMPARE(b->width(), 43);
       QCOMPARE(b->focusPolicy(), Qt::NoFocus);
-      QCOMPARE(b->parentWidget()->objectName(), QStringLiteral("ToolBar1"));
+      QCOMPARE(b->parentWidget()->objectName(), QStringLiteral("toolBar"));
       left += 43;
     }
-    auto *logo = form->findChild<QLabel *>(QStringLiteral("Image2"));
+    auto *logo = form->findChild<QLabel *>(QStringLiteral("logo"));
     QVERIFY(logo);
     QCOMPARE(logo->size(), QSize(112, 41));
     QCOMPARE(logo->geometry().right(), form->width() - 1);
@@ -163,16 +172,17 @@ private slots:
 
   void statusBarHasSixFieldsWithTheirWidthsAndStartingTexts() {
     state = std::make_unique<BoardState>();
-    form = std::make_unique<TForm1>(*state, QStringLiteral("/nonexistent"));
+    form = std::make_unique<MainWindow>(*state, QStringLiteral("/nonexistent"));
     const int widths[] = {100, 80, 260, 150, 100};
     const char *texts[] = {"Part:", "Pin:", "Net:", "Probe:", "T/B:", "Rotation:"};
-    auto *bar = form->findChild<QFrame *>(QStringLiteral("StatusBar1"));
+    const char *names[] = {"partField", "pinField", "netField", "probeField", "sideField", "rotationField"};
+    auto *bar = form->findChild<QFrame *>(QStringLiteral("statusBar"));
     QVERIFY(bar);
     QCOMPARE(bar->height(), 21);
     QCOMPARE(bar->geometry().bottom(), form->height() - 1);
     int x = 0;
     for (int i = 0; i < 6; ++i) {
-      auto *l = bar->findChild<QLabel *>(QStringLiteral("Panel%1").arg(i));
+      auto *l = bar->findChild<QLabel *>(QString::fromLatin1(names[i]));
       QVERIFY(l);
       QCOMPARE(l->text(), QString::fromLatin1(texts[i]));
       QCOMPARE(l->x(), x);
@@ -188,9 +198,9 @@ private slots:
     form->showNormal();
     form->setGeometry(0, 0, 900, 700);
     QTRY_COMPARE(form->width(), 900);
-    form->RunCommand([this] { form->TB_RefreshClick(); });
+    form->RunCommand([this] { form->Redraw(); });
     state->Scale = 10240; // 10 world units per pixel: pin U12.3 at (400, 400)
-    form->RunCommand([this] { form->TB_RefreshClick(); });
+    form->RunCommand([this] { form->Redraw(); });
     const QImage img = form->Surface().Image();
     // Outline from (200, 200) to (1200, 200): red along y = 200.
     QCOMPARE(img.pixelColor(600, 200), QColor(255, 0, 0));

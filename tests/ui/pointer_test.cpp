@@ -10,7 +10,7 @@
 #include "BoardWriter.h"
 #include "board/BoardFiles.h"
 #include "support/TempDir.h"
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
 
@@ -23,9 +23,9 @@ namespace {
 constexpr int kOuterWidth = 1032;
 constexpr int kOuterHeight = 776;
 
-const QColor kLime(0, 255, 0);
-const QColor kBlue(0, 0, 255);
-const QColor kBlack(0, 0, 0);
+const QColor kLimeRgb(0, 255, 0);
+const QColor kBlueRgb(0, 0, 255);
+const QColor kBlackRgb(0, 0, 0);
 
 // At Scale 1024 a world coordinate is its own pixel and markers are 20
 // pixels, so the positions below are where the items are drawn.
@@ -66,7 +66,7 @@ class PointerTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<BoardState> state;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<MainWindow> form;
   std::unique_ptr<TempDir> dir;
 
   // A started main window with an outer size of kOuterWidth x kOuterHeight,
@@ -75,7 +75,7 @@ class PointerTest : public QObject {
     dir = std::make_unique<TempDir>();
     WriteBoard(dir->Path(), Board());
     state = std::make_unique<BoardState>();
-    form = std::make_unique<TForm1>(*state, QString::fromStdString(dir->Path()));
+    form = std::make_unique<MainWindow>(*state, QString::fromStdString(dir->Path()));
     form->show();
     form->activateWindow();
     QTRY_VERIFY(form->StartedUp());
@@ -85,7 +85,7 @@ class PointerTest : public QObject {
     form->setGeometry(0, 0, kOuterWidth - frame.width(), kOuterHeight - frame.height());
     QTRY_COMPARE(form->frameGeometry().size(), QSize(kOuterWidth, kOuterHeight));
     state->Scale = scale;
-    form->RunCommand([this] { form->TB_RefreshClick(); });
+    form->RunCommand([this] { form->Redraw(); });
   }
 
   QWindow *Window() { return form->windowHandle(); }
@@ -141,21 +141,21 @@ private slots:
     Start();
     const QRect pin = MarkerArea(300, 300), nail = MarkerArea(500, 300);
     QImage img = Image();
-    QCOMPARE(Count(img, pin, kLime), 0);
-    const int bluePin = Count(img, pin, kBlue);
+    QCOMPARE(Count(img, pin, kLimeRgb), 0);
+    const int bluePin = Count(img, pin, kBlueRgb);
     QVERIFY(bluePin > 20);
 
     Click({310, 290});
     img = Image();
-    QCOMPARE(Count(img, pin, kLime), bluePin); // the same circle, now lime
-    QCOMPARE(Count(img, pin, kBlue), 0);
+    QCOMPARE(Count(img, pin, kLimeRgb), bluePin); // the same circle, now lime
+    QCOMPARE(Count(img, pin, kBlueRgb), 0);
 
     Click({510, 290});
     img = Image();
-    QCOMPARE(Count(img, pin, kBlue), bluePin);
-    QCOMPARE(Count(img, pin, kLime), 0);
-    QVERIFY(Count(img, nail, kLime) > 20);
-    QCOMPARE(Count(img, nail, kBlue), 0);
+    QCOMPARE(Count(img, pin, kBlueRgb), bluePin);
+    QCOMPARE(Count(img, pin, kLimeRgb), 0);
+    QVERIFY(Count(img, nail, kLimeRgb) > 20);
+    QCOMPARE(Count(img, nail, kBlueRgb), 0);
     QCOMPARE(Fields(), (QStringList{"Part:", "Pin:", "Net:", "Probe:117"}));
 
     // A miss leaves the marker and the fields.
@@ -194,7 +194,7 @@ private slots:
     QCOMPARE(state->Scale, 1024);
     // The picked pin is marked where it is drawn now.
     const QImage img = Image();
-    QVERIFY(Count(img, MarkerArea(at.x(), at.y()), kLime) > 20);
+    QVERIFY(Count(img, MarkerArea(at.x(), at.y()), kLimeRgb) > 20);
   }
 
   void quickMoveAndZoomBoxForgetThePickButKeepTheFields_data() {
@@ -225,12 +225,12 @@ private slots:
 
     // The next pick must not put a marker back where A used to be drawn.
     const QRect oldA = MarkerArea(616, 438).adjusted(-4, -4, 4, 4);
-    QCOMPARE(Count(Image(), oldA, kBlack), oldA.width() * oldA.height());
+    QCOMPARE(Count(Image(), oldA, kBlackRgb), oldA.width() * oldA.height());
     const QPoint b = PixelOfPin(3);
     Click(b + QPoint(1, -1));
     QCOMPARE(form->StatusText(0), QStringLiteral("Part:B"));
-    QCOMPARE(Count(Image(), oldA, kBlack), oldA.width() * oldA.height());
-    QVERIFY(Count(Image(), QRect(b.x() - 3, b.y() - 10, 14, 14), kLime) > 0);
+    QCOMPARE(Count(Image(), oldA, kBlackRgb), oldA.width() * oldA.height());
+    QVERIFY(Count(Image(), QRect(b.x() - 3, b.y() - 10, 14, 14), kLimeRgb) > 0);
   }
 
   void rightDragRubberBandsInNotXorAndZoomsOnTheBoxAtRelease_data() {
@@ -258,8 +258,7 @@ private slots:
     const QImage before = Image();
     Press(Qt::RightButton, press);
     QVERIFY(state->Dragging);
-    QCOMPARE(form->PressX, press.x());
-    QCOMPARE(form->PressY, press.y());
+    QCOMPARE(form->RightPress(), press);
     QCOMPARE(Image(), before); // the press draws nothing
 
     const QPoint a = press + QPoint(150, 70), b = press + QPoint(40, 160);
@@ -301,8 +300,7 @@ private slots:
     Press(Qt::LeftButton, {300, 150}); // right still held; nothing to pick there
     QCOMPARE(Image(), before);
     QVERIFY(state->Dragging);
-    QCOMPARE(form->PressX, 300);
-    QCOMPARE(form->PressY, 150);
+    QCOMPARE(form->RightPress(), QPoint(300, 150));
     Move({320, 170});
     Release(Qt::LeftButton, {320, 170}); // any release ends the drag
     QVERIFY(!state->Dragging);
@@ -316,7 +314,7 @@ private slots:
     Click(b + QPoint(1, -1));
     QCOMPARE(form->StatusText(0), QStringLiteral("Part:B"));
     const QRect area(b.x() - 3, b.y() - 10, 14, 14);
-    QVERIFY(Count(Image(), area, kLime) > 0);
+    QVERIFY(Count(Image(), area, kLimeRgb) > 0);
     QCOMPARE(Count(Image(), area, QColor(255, 0, 255)), 0);
   }
 
@@ -337,10 +335,10 @@ private slots:
     // Inverted over black, blue would turn yellow and lime magenta.
     QCOMPARE(Count(img, img.rect(), QColor(255, 255, 0)), 0);
     QCOMPARE(Count(img, img.rect(), QColor(255, 0, 255)), 0);
-    QVERIFY(Count(img, img.rect(), kBlue) > 100);
+    QVERIFY(Count(img, img.rect(), kBlueRgb) > 100);
     if (modifiers == Qt::NoModifier) {
       QCOMPARE(form->StatusText(0), QStringLiteral("Part:U12"));
-      QVERIFY(Count(img, MarkerArea(300, 300), kLime) > 20);
+      QVERIFY(Count(img, MarkerArea(300, 300), kLimeRgb) > 20);
     }
     Release(Qt::LeftButton, {305, 295});
     Release(Qt::RightButton, {305, 295});

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "UiTestSupport.h"
-#include "search/Unit3.h"
-#include "search/Unit4.h"
+#include "ui/ComponentSearchDialog.h"
+#include "ui/ProbeSearchDialog.h"
 
 using kelvo::SearchDialog;
 using kelvo::test::Child;
@@ -22,11 +22,11 @@ enum Kind { Probes, Components };
 
 std::unique_ptr<SearchDialog> Make(int kind) {
   if (kind == Probes)
-    return std::make_unique<kelvo::TOKRightDlg>();
-  return std::make_unique<kelvo::TOKRightDlg1>();
+    return std::make_unique<kelvo::ProbeSearchDialog>();
+  return std::make_unique<kelvo::ComponentSearchDialog>();
 }
 
-QLineEdit *Edit(SearchDialog &d, int line) { return Child<QLineEdit>(&d, QStringLiteral("Edit%1").arg(line)); }
+QLineEdit *Edit(SearchDialog &d, int line) { return Child<QLineEdit>(&d, QStringLiteral("entry%1").arg(line)); }
 
 QString FocusName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
 
@@ -47,9 +47,9 @@ private slots:
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("instance");
     QTest::newRow("Open") << int(Probes) << "Open"
-                          << "OKRightDlg";
+                          << "probeSearchDialog";
     QTest::newRow("Component Fail") << int(Components) << "Component Fail"
-                                    << "OKRightDlg1";
+                                    << "componentSearchDialog";
   }
 
   void hasCaptionFixedSizeFaceAndFont() {
@@ -73,11 +73,11 @@ private slots:
     QCOMPARE(d->font().family(), QStringLiteral("Arial"));
     QCOMPARE(d->font().pixelSize(), 13);
 
-    auto *bevel = Child<QFrame>(d.get(), QStringLiteral("Bevel1"));
+    auto *bevel = Child<QFrame>(d.get(), QStringLiteral("frame"));
     QCOMPARE(bevel->frameShape(), QFrame::Box);
     QCOMPARE(bevel->frameShadow(), QFrame::Sunken);
-    QVERIFY(Child<QPushButton>(d.get(), QStringLiteral("OKBtn"))->isDefault());
-    QVERIFY(!Child<QPushButton>(d.get(), QStringLiteral("CancelBtn"))->isDefault());
+    QVERIFY(Child<QPushButton>(d.get(), QStringLiteral("okButton"))->isDefault());
+    QVERIFY(!Child<QPushButton>(d.get(), QStringLiteral("cancelButton"))->isDefault());
   }
 
   // Labels have no size of their own: they fit their text (an invalid size
@@ -97,30 +97,30 @@ private slots:
       bool bold;
     };
     const Row open[] = {
-        {"Bevel1", QRect(8, 8, 281, 161), "", false},
-        {"Label1", QRect(QPoint(24, 24), fits), "Input Your Probes:", true},
-        {"Label2", QRect(QPoint(24, 48), fits), "[Sample] 1's: 1,2,3", true},
-        {"Label3", QRect(QPoint(24, 80), fits), "Probe 1's", true},
-        {"Label4", QRect(QPoint(24, 112), fits), "Probe 2's", true},
-        {"Label5", QRect(QPoint(24, 144), fits), "Probe 3's", true},
-        {"Edit1", QRect(104, 72, 169, 24), "", true},
-        {"Edit2", QRect(104, 104, 169, 24), "", true},
-        {"Edit3", QRect(104, 136, 169, 24), "", true},
-        {"OKBtn", QRect(300, 8, 75, 25), "OK", false},
-        {"CancelBtn", QRect(300, 38, 75, 25), "Cancel", false},
+        {"frame", QRect(8, 8, 281, 161), "", false},
+        {"promptLabel", QRect(QPoint(24, 24), fits), "Input Your Probes:", true},
+        {"sampleLabel", QRect(QPoint(24, 48), fits), "[Sample] 1's: 1,2,3", true},
+        {"entryLabel1", QRect(QPoint(24, 80), fits), "Probe 1's", true},
+        {"entryLabel2", QRect(QPoint(24, 112), fits), "Probe 2's", true},
+        {"entryLabel3", QRect(QPoint(24, 144), fits), "Probe 3's", true},
+        {"entry1", QRect(104, 72, 169, 24), "", true},
+        {"entry2", QRect(104, 104, 169, 24), "", true},
+        {"entry3", QRect(104, 136, 169, 24), "", true},
+        {"okButton", QRect(300, 8, 75, 25), "OK", false},
+        {"cancelButton", QRect(300, 38, 75, 25), "Cancel", false},
     };
     const Row component[] = {
-        {"Bevel1", QRect(8, 8, 281, 161), "", false},
-        {"Label1", QRect(QPoint(24, 24), fits), "Input Component, Pin,Pin", true},
-        {"Label2", QRect(QPoint(24, 48), fits), "[Sample] 1's: U505,2,12", true},
-        {"Label3", QRect(QPoint(24, 76), fits), "Comp 1's", true},
-        {"Label4", QRect(QPoint(24, 109), fits), "Comp 2's", true},
-        {"Label5", QRect(QPoint(24, 141), fits), "Comp 3's", true},
-        {"Edit1", QRect(104, 72, 169, 24), "", false},
-        {"Edit2", QRect(104, 104, 169, 24), "", false},
-        {"Edit3", QRect(104, 136, 169, 24), "", false},
-        {"OKBtn", QRect(300, 8, 75, 25), "OK", false},
-        {"CancelBtn", QRect(300, 38, 75, 25), "Cancel", false},
+        {"frame", QRect(8, 8, 281, 161), "", false},
+        {"promptLabel", QRect(QPoint(24, 24), fits), "Input Component, Pin,Pin", true},
+        {"sampleLabel", QRect(QPoint(24, 48), fits), "[Sample] 1's: U505,2,12", true},
+        {"entryLabel1", QRect(QPoint(24, 76), fits), "Comp 1's", true},
+        {"entryLabel2", QRect(QPoint(24, 109), fits), "Comp 2's", true},
+        {"entryLabel3", QRect(QPoint(24, 141), fits), "Comp 3's", true},
+        {"entry1", QRect(104, 72, 169, 24), "", false},
+        {"entry2", QRect(104, 104, 169, 24), "", false},
+        {"entry3", QRect(104, 136, 169, 24), "", false},
+        {"okButton", QRect(300, 8, 75, 25), "OK", false},
+        {"cancelButton", QRect(300, 38, 75, 25), "Cancel", false},
     };
     for (const Row &r : open)
       QTest::addRow("Open %s", r.name) << int(Probes) << r.name << r.geometry << r.text << r.bold;
@@ -161,16 +161,16 @@ private slots:
     QTest::addColumn<QString>("name");
     QTest::addColumn<QColor>("colour");
     const QColor windowText(0, 0, 0);
-    QTest::newRow("Open Label1") << int(Probes) << "Label1" << windowText;
-    QTest::newRow("Open Label2") << int(Probes) << "Label2" << windowText;
-    QTest::newRow("Open Label3 red") << int(Probes) << "Label3" << QColor(255, 0, 0);
-    QTest::newRow("Open Label4 yellow") << int(Probes) << "Label4" << QColor(255, 255, 0);
-    QTest::newRow("Open Label5 white") << int(Probes) << "Label5" << QColor(255, 255, 255);
-    QTest::newRow("Component Fail Label1") << int(Components) << "Label1" << windowText;
-    QTest::newRow("Component Fail Label2") << int(Components) << "Label2" << windowText;
-    QTest::newRow("Component Fail Label3 red") << int(Components) << "Label3" << QColor(255, 0, 0);
-    QTest::newRow("Component Fail Label4 green") << int(Components) << "Label4" << QColor(0, 128, 0);
-    QTest::newRow("Component Fail Label5 blue") << int(Components) << "Label5" << QColor(0, 0, 255);
+    QTest::newRow("Open prompt") << int(Probes) << "promptLabel" << windowText;
+    QTest::newRow("Open sample") << int(Probes) << "sampleLabel" << windowText;
+    QTest::newRow("Open line 1 label red") << int(Probes) << "entryLabel1" << QColor(255, 0, 0);
+    QTest::newRow("Open line 2 label yellow") << int(Probes) << "entryLabel2" << QColor(255, 255, 0);
+    QTest::newRow("Open line 3 label white") << int(Probes) << "entryLabel3" << QColor(255, 255, 255);
+    QTest::newRow("Component Fail prompt") << int(Components) << "promptLabel" << windowText;
+    QTest::newRow("Component Fail sample") << int(Components) << "sampleLabel" << windowText;
+    QTest::newRow("Component Fail line 1 label red") << int(Components) << "entryLabel1" << QColor(255, 0, 0);
+    QTest::newRow("Component Fail line 2 label green") << int(Components) << "entryLabel2" << QColor(0, 128, 0);
+    QTest::newRow("Component Fail line 3 label blue") << int(Components) << "entryLabel3" << QColor(0, 0, 255);
   }
 
   void drawsEachLabelInItsColour() {
@@ -194,13 +194,13 @@ private slots:
              qPrintable(QStringLiteral("off by %1, %2").arg(offset.x()).arg(offset.y())));
   }
 
-  void focusStartsInEdit1AndTabGoesOkCancelEdits_data() { AddBothKinds(); }
+  void focusStartsInTheFirstLineAndTabGoesOkCancelLines_data() { AddBothKinds(); }
 
-  void focusStartsInEdit1AndTabGoesOkCancelEdits() {
+  void focusStartsInTheFirstLineAndTabGoesOkCancelLines() {
     QFETCH(int, kind);
     auto d = Make(kind);
-    const QStringList expected = {"Edit1", "Edit2", "Edit3", "OKBtn", "CancelBtn", "Edit1"};
-    // Twice: the second opening starts in Edit1 again, wherever the focus was.
+    const QStringList expected = {"entry1", "entry2", "entry3", "okButton", "cancelButton", "entry1"};
+    // Twice: the second opening starts in line 1 again, wherever the focus was.
     for (int opening = 0; opening < 2; ++opening) {
       QStringList seen;
       WhenModal([&](QWidget *w) {
@@ -229,16 +229,16 @@ private slots:
     const int rejected = QDialog::Rejected;
     for (int kind : {int(Probes), int(Components)}) {
       const char *k = kind == Probes ? "Open" : "Component Fail";
-      QTest::addRow("%s Enter in Edit1", k) << kind << "Edit1" << int(Qt::Key_Return) << accepted;
-      QTest::addRow("%s Enter in Edit2", k) << kind << "Edit2" << int(Qt::Key_Return) << accepted;
-      QTest::addRow("%s keypad Enter in Edit3", k) << kind << "Edit3" << int(Qt::Key_Enter) << accepted;
-      QTest::addRow("%s Enter on OK", k) << kind << "OKBtn" << int(Qt::Key_Return) << accepted;
-      QTest::addRow("%s Enter on Cancel", k) << kind << "CancelBtn" << int(Qt::Key_Return) << accepted;
-      QTest::addRow("%s Esc in Edit2", k) << kind << "Edit2" << int(Qt::Key_Escape) << rejected;
-      QTest::addRow("%s Esc on OK", k) << kind << "OKBtn" << int(Qt::Key_Escape) << rejected;
-      QTest::addRow("%s click OK", k) << kind << "OKBtn" << 0 << accepted;
-      QTest::addRow("%s click Cancel", k) << kind << "CancelBtn" << 0 << rejected;
-      QTest::addRow("%s title bar close", k) << kind << "Edit1" << -1 << rejected;
+      QTest::addRow("%s Enter in line 1", k) << kind << "entry1" << int(Qt::Key_Return) << accepted;
+      QTest::addRow("%s Enter in line 2", k) << kind << "entry2" << int(Qt::Key_Return) << accepted;
+      QTest::addRow("%s keypad Enter in line 3", k) << kind << "entry3" << int(Qt::Key_Enter) << accepted;
+      QTest::addRow("%s Enter on OK", k) << kind << "okButton" << int(Qt::Key_Return) << accepted;
+      QTest::addRow("%s Enter on Cancel", k) << kind << "cancelButton" << int(Qt::Key_Return) << accepted;
+      QTest::addRow("%s Esc in line 2", k) << kind << "entry2" << int(Qt::Key_Escape) << rejected;
+      QTest::addRow("%s Esc on OK", k) << kind << "okButton" << int(Qt::Key_Escape) << rejected;
+      QTest::addRow("%s click OK", k) << kind << "okButton" << 0 << accepted;
+      QTest::addRow("%s click Cancel", k) << kind << "cancelButton" << 0 << rejected;
+      QTest::addRow("%s title bar close", k) << kind << "entry1" << -1 << rejected;
     }
   }
 
@@ -297,14 +297,14 @@ private slots:
     QCOMPARE(onSecondOpening, QStringList({"", "", ""}));
   }
 
-  void formActivateEmptiesTheEntryLines_data() { AddBothKinds(); }
+  void clearEntriesEmptiesTheEntryLines_data() { AddBothKinds(); }
 
-  void formActivateEmptiesTheEntryLines() {
+  void clearEntriesEmptiesTheEntryLines() {
     QFETCH(int, kind);
     auto d = Make(kind);
     for (int line = 1; line <= 3; ++line)
       Edit(*d, line)->setText(QStringLiteral("x"));
-    d->FormActivate();
+    d->ClearEntries();
     for (int line = 1; line <= 3; ++line)
       QCOMPARE(Edit(*d, line)->text(), QString());
   }

@@ -194,7 +194,7 @@ struct Mix {
   bool lines = false;      // MoveTo / LineTo
 };
 
-constexpr Color kColors[] = {clBlue, clAqua, clGray, clLime, clRed, clYellow, clWhite, clFuchsia, 0x0000A5FF};
+constexpr Color kColors[] = {kBlue, kAqua, kGray, kLime, kRed, kYellow, kWhite, kFuchsia, 0x0000A5FF};
 
 void RunRandom(Both &both, const Mix &mix, unsigned seed, int calls, QSize size) {
   std::mt19937 rng(seed);
@@ -447,7 +447,7 @@ private slots:
     both([](DrawSurface &s) {
       s.SetBrushStyle(BrushStyle::Clear);
       s.SetPenWidth(1);
-      s.SetPenColor(clGray);
+      s.SetPenColor(kGray);
       s.Rectangle(5, 5, 150, 70);
       s.SetPenWidth(2);
     });
@@ -474,7 +474,7 @@ private slots:
     surface.SetFont(WindowFont());
     surface.Resize(QSize(60, 40));
     surface.SetBrushStyle(BrushStyle::Clear);
-    surface.SetPenColor(clBlue);
+    surface.SetPenColor(kBlue);
     for (int i = 0; i < 3; ++i)
       surface.Ellipse(10, 20, 18, 12);
     const QImage copy = surface.Image();

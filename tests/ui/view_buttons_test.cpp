@@ -6,7 +6,7 @@
 
 #include "BoardWriter.h"
 #include "support/TempDir.h"
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 #include "view/Mapping.h"
 
 using namespace kelvo;
@@ -41,14 +41,14 @@ class ViewButtonsTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<BoardState> state;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<MainWindow> form;
   std::unique_ptr<TempDir> dir;
 
   void Start() {
     dir = std::make_unique<TempDir>();
     WriteBoard(dir->Path(), Board());
     state = std::make_unique<BoardState>();
-    form = std::make_unique<TForm1>(*state, QString::fromStdString(dir->Path()));
+    form = std::make_unique<MainWindow>(*state, QString::fromStdString(dir->Path()));
     form->show();
     form->activateWindow();
     QTRY_VERIFY(form->StartedUp());
@@ -57,7 +57,7 @@ class ViewButtonsTest : public QObject {
 
   // Pin U12, the nail, the part box and the third outline point, in that order.
   Coords Watched() const {
-    const TPartBox &b = state->Parts[1];
+    const PartBox &b = state->Parts[1];
     return {state->Pins[1].X,    state->Pins[1].Y,   state->Nails[1].X, state->Nails[1].Y, b.X1, b.Y1, b.X2, b.Y2,
             state->Outline[3].X, state->Outline[3].Y};
   }
@@ -80,46 +80,46 @@ private slots:
     QTest::addColumn<QString>("rotationField");
 
     const Coords loaded = {2000, 1500, 3000, 1500, 1500, 1250, 2500, 1750, 4500, 1000};
-    QTest::newRow("Right") << "ToolButton7"
+    QTest::newRow("Right") << "rightButton"
                            << "&Right" << 16480 << false
                            << Coords{2500, 1500, 3500, 1500, 2000, 1250, 3000, 1750, 5000, 1000} << 16480 << "T/B: Top"
                            << "Rotation: 0";
-    QTest::newRow("Left") << "ToolButton4"
+    QTest::newRow("Left") << "leftButton"
                           << "L&eft" << 16480 << false
                           << Coords{1500, 1500, 2500, 1500, 1000, 1250, 2000, 1750, 4000, 1000} << 16480 << "T/B: Top"
                           << "Rotation: 0";
-    QTest::newRow("Down") << "ToolButton6"
+    QTest::newRow("Down") << "downButton"
                           << "&Down" << 16480 << false
                           << Coords{2000, 2000, 3000, 2000, 1500, 1750, 2500, 2250, 4500, 1500} << 16480 << "T/B: Top"
                           << "Rotation: 0";
-    QTest::newRow("Up") << "ToolButton5"
+    QTest::newRow("Up") << "upButton"
                         << "&Up" << 16480 << false << Coords{2000, 1000, 3000, 1000, 1500, 750, 2500, 1250, 4500, 500}
                         << 16480 << "T/B: Top"
                         << "Rotation: 0";
-    QTest::newRow("In") << "ToolButton10"
+    QTest::newRow("In") << "zoomInButton"
                         << "&In" << 16480 << false << loaded << 12480 << "T/B: Top"
                         << "Rotation: 0";
-    QTest::newRow("In near the limit") << "ToolButton10"
+    QTest::newRow("In near the limit") << "zoomInButton"
                                        << "&In" << 4500 << false << loaded << 1000 << "T/B: Top"
                                        << "Rotation: 0";
-    QTest::newRow("Out") << "ToolButton14"
+    QTest::newRow("Out") << "zoomOutButton"
                          << "&Out" << 16480 << false << loaded << 20480 << "T/B: Top"
                          << "Rotation: 0";
-    QTest::newRow("Out near the limit") << "ToolButton14"
+    QTest::newRow("Out near the limit") << "zoomOutButton"
                                         << "&Out" << 23000 << false << loaded << 25000 << "T/B: Top"
                                         << "Rotation: 0";
     // (x, y) -> (y, 8000 - x); box corner 1 gets +20 on the new y, corner 2 -20.
-    QTest::newRow("Turn") << "ToolButton9"
+    QTest::newRow("Turn") << "turnButton"
                           << "&Turn" << 16480 << false
                           << Coords{1500, 6000, 1500, 5000, 1250, 6520, 1750, 5480, 1000, 3500} << 20480 << "T/B: Top"
                           << "Rotation: 90";
-    QTest::newRow("Back") << "ToolButton17"
+    QTest::newRow("Back") << "flipButton"
                           << "&Back" << 16480 << false << loaded << 16480 << "T/B: Bottom"
                           << "Rotation: 0";
-    QTest::newRow("Zoom") << "ToolButton12"
+    QTest::newRow("Zoom") << "homeViewButton"
                           << "&Zoom" << 16480 << true << loaded << 20480 << "T/B: Top"
                           << "Rotation: 0";
-    QTest::newRow("Draw") << "TB_Refresh"
+    QTest::newRow("Draw") << "redrawButton"
                           << "Dr&aw" << 16480 << false << loaded << 16480 << "T/B: Top"
                           << "Rotation: 0";
   }
@@ -136,16 +136,16 @@ private slots:
     Start();
     if (turnedAndPannedFirst) {
       form->RunCommand([this] {
-        form->ToolButton9Click();
-        form->ToolButton4Click();
-        form->ToolButton5Click();
+        form->TurnQuarter();
+        form->PanRight();
+        form->PanDown();
       });
       QCOMPARE(state->Rotation, 1);
       QCOMPARE(state->Pins[1].X, 2000.0);
       QCOMPARE(state->Pins[1].Y, 6500.0);
     }
     state->Scale = startScale;
-    form->RunCommand([this] { form->TB_RefreshClick(); });
+    form->RunCommand([this] { form->Redraw(); });
 
     // Pick pin U12 first, so that there is something to forget.
     const QPoint pin(ToScreen(*state, state->Pins[1].X), ToScreen(*state, state->Pins[1].Y));

@@ -49,7 +49,7 @@ using NetStr = ShortStr<35>;
 inline const SideStr kTop{"T"};
 inline const SideStr kBottom{"B"};
 
-struct TNail {
+struct Nail {
   std::uint16_t Number = 0;
   double X = 0;
   double Y = 0;
@@ -57,7 +57,7 @@ struct TNail {
   std::uint8_t Color = 0;
 };
 
-struct TPin {
+struct Pin {
   NameStr Part;
   SideStr Side;
   std::uint16_t PinNo = 0;
@@ -68,7 +68,7 @@ struct TPin {
   std::uint8_t Color = 0;
 };
 
-struct TPartBox {
+struct PartBox {
   NameStr Name;
   SideStr Side;
   double X1 = 0;
@@ -78,7 +78,7 @@ struct TPartBox {
   std::uint8_t Color = 0;
 };
 
-struct TOutlinePoint {
+struct OutlinePoint {
   SideStr Side;
   double X = 0;
   double Y = 0;

@@ -1,4 +1,4 @@
-#include "search/Unit4.h"
+#include "ui/ComponentSearchDialog.h"
 
 namespace kelvo {
 
@@ -7,7 +7,7 @@ namespace {
 // These label colours are the dialog's own and differ from the yellow and
 // white that lines 2 and 3 mark with.
 const SearchDialogLayout kComponentSearch{
-    "OKRightDlg1",
+    "componentSearchDialog",
     "Component Fail",
     "Input Component, Pin,Pin",
     "[Sample] 1's: U505,2,12",
@@ -19,6 +19,6 @@ const SearchDialogLayout kComponentSearch{
 
 } // namespace
 
-TOKRightDlg1::TOKRightDlg1(QWidget *parent) : SearchDialog(kComponentSearch, parent) {}
+ComponentSearchDialog::ComponentSearchDialog(QWidget *parent) : SearchDialog(kComponentSearch, parent) {}
 
 } // namespace kelvo

@@ -1,4 +1,4 @@
-#include "ui/Unit5.h"
+#include "ui/FolderDialog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -43,7 +43,7 @@ public:
   }
 
 private:
-  static int Indent(const QModelIndex &index) { return index.data(TOKRightDlg2::LevelRole).toInt() * kIndentPerLevel; }
+  static int Indent(const QModelIndex &index) { return index.data(FolderDialog::LevelRole).toInt() * kIndentPerLevel; }
 };
 
 bool IsUnder(const QString &path, const QString &root) {
@@ -93,10 +93,10 @@ QString ExistingFolder(const QString &path) {
 } // namespace
 
 // A fixed dialog border: a title and a close box, nothing to resize with.
-TOKRightDlg2::TOKRightDlg2(QWidget *parent)
+FolderDialog::FolderDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::CustomizeWindowHint) {
-  setObjectName(QStringLiteral("OKRightDlg2"));
+  setObjectName(QStringLiteral("folderDialog"));
   setWindowTitle(QStringLiteral("Directory"));
   setFixedSize(229, 209);
   QFont font(QStringLiteral("Arial"));
@@ -109,50 +109,50 @@ TOKRightDlg2::TOKRightDlg2(QWidget *parent)
   setAutoFillBackground(true);
 
   // Created first so that it lies beneath the two lists it frames.
-  Bevel1 = new QFrame(this);
-  Bevel1->setObjectName(QStringLiteral("Bevel1"));
-  Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  Bevel1->setGeometry(8, 8, 209, 161);
+  frame_ = new QFrame(this);
+  frame_->setObjectName(QStringLiteral("frame"));
+  frame_->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  frame_->setGeometry(8, 8, 209, 161);
 
-  DriveComboBox1 = new QComboBox(this);
-  DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
-  DriveComboBox1->setGeometry(16, 16, 193, 20);
+  driveSelector_ = new QComboBox(this);
+  driveSelector_->setObjectName(QStringLiteral("driveSelector"));
+  driveSelector_->setGeometry(16, 16, 193, 20);
 
-  DirectoryListBox1 = new QListWidget(this);
-  DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
-  DirectoryListBox1->setGeometry(16, 40, 193, 121);
-  DirectoryListBox1->setItemDelegate(new FolderItemDelegate(DirectoryListBox1));
-  DirectoryListBox1->setUniformItemSizes(true);
-  DirectoryListBox1->setIconSize(QSize(kItemHeight, kItemHeight));
-  DirectoryListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-  DirectoryListBox1->installEventFilter(this);
+  folderList_ = new QListWidget(this);
+  folderList_->setObjectName(QStringLiteral("folderList"));
+  folderList_->setGeometry(16, 40, 193, 121);
+  folderList_->setItemDelegate(new FolderItemDelegate(folderList_));
+  folderList_->setUniformItemSizes(true);
+  folderList_->setIconSize(QSize(kItemHeight, kItemHeight));
+  folderList_->setSelectionMode(QAbstractItemView::SingleSelection);
+  folderList_->installEventFilter(this);
 
-  OKBtn = new QPushButton(QStringLiteral("OK"), this);
-  OKBtn->setObjectName(QStringLiteral("OKBtn"));
-  OKBtn->setGeometry(28, 176, 75, 25);
-  OKBtn->setDefault(true);
+  okButton_ = new QPushButton(QStringLiteral("OK"), this);
+  okButton_->setObjectName(QStringLiteral("okButton"));
+  okButton_->setGeometry(28, 176, 75, 25);
+  okButton_->setDefault(true);
 
-  CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-  CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-  CancelBtn->setGeometry(124, 176, 75, 25);
+  cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+  cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+  cancelButton_->setGeometry(124, 176, 75, 25);
   // Esc rejects through QDialog itself.
 
-  setTabOrder(OKBtn, CancelBtn);
-  setTabOrder(CancelBtn, DirectoryListBox1);
-  setTabOrder(DirectoryListBox1, DriveComboBox1);
+  setTabOrder(okButton_, cancelButton_);
+  setTabOrder(cancelButton_, folderList_);
+  setTabOrder(folderList_, driveSelector_);
 
-  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-  connect(DirectoryListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) { OpenItem(item); });
-  connect(DriveComboBox1, &QComboBox::currentIndexChanged, this, &TOKRightDlg2::DriveComboBox1Change);
+  connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(folderList_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) { OpenItem(item); });
+  connect(driveSelector_, &QComboBox::currentIndexChanged, this, &FolderDialog::OpenChosenDrive);
 
   FillDrives();
   OpenFolder(QDir::currentPath());
 }
 
-QString TOKRightDlg2::OpenedFolder() const { return opened_; }
+QString FolderDialog::OpenedFolder() const { return opened_; }
 
-void TOKRightDlg2::OpenFolder(const QString &path) {
+void FolderDialog::OpenFolder(const QString &path) {
   if (path.isEmpty())
     return;
   opened_ = ExistingFolder(path);
@@ -160,14 +160,14 @@ void TOKRightDlg2::OpenFolder(const QString &path) {
   const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
   const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirIcon);
   auto add = [this](const QString &text, const QString &folder, int level, const QIcon &icon) {
-    auto *item = new QListWidgetItem(icon, text, DirectoryListBox1);
+    auto *item = new QListWidgetItem(icon, text, folderList_);
     item->setData(PathRole, folder);
     item->setData(LevelRole, level);
     item->setToolTip(folder);
     return item;
   };
 
-  DirectoryListBox1->clear();
+  folderList_->clear();
   // The path from the root down, the opened folder last.
   QListWidgetItem *openedItem = add(kRoot, kRoot, 0, openIcon);
   const QStringList names = opened_.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -183,18 +183,18 @@ void TOKRightDlg2::OpenFolder(const QString &path) {
   for (const QString &name : subfolders)
     add(name, prefix + QLatin1Char('/') + name, static_cast<int>(names.size()) + 1, closedIcon);
 
-  DirectoryListBox1->setCurrentItem(openedItem);
-  DirectoryListBox1->scrollToItem(openedItem);
+  folderList_->setCurrentItem(openedItem);
+  folderList_->scrollToItem(openedItem);
   ShowDriveOf(opened_);
 }
 
-void TOKRightDlg2::DriveComboBox1Change() {
-  const QString root = DriveComboBox1->currentData().toString();
+void FolderDialog::OpenChosenDrive() {
+  const QString root = driveSelector_->currentData().toString();
   if (!root.isEmpty())
     OpenFolder(root);
 }
 
-void TOKRightDlg2::showEvent(QShowEvent *event) {
+void FolderDialog::showEvent(QShowEvent *event) {
   if (!event->spontaneous()) {
     // Mounts and folders may have changed since the last use; the opened
     // folder stays (or its nearest existing parent, if it has gone).
@@ -206,18 +206,18 @@ void TOKRightDlg2::showEvent(QShowEvent *event) {
       frame.moveCenter(screen->geometry().center());
       move(frame.topLeft());
     }
-    OKBtn->setFocus();
+    okButton_->setFocus();
   }
   QDialog::showEvent(event);
 }
 
-bool TOKRightDlg2::eventFilter(QObject *watched, QEvent *event) {
+bool FolderDialog::eventFilter(QObject *watched, QEvent *event) {
   // Enter in the list opens the highlighted folder; without this it would fall
   // through to the default button and close the dialog.
-  if (watched == DirectoryListBox1 && event->type() == QEvent::KeyPress) {
+  if (watched == folderList_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent *>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      OpenItem(DirectoryListBox1->currentItem());
+      OpenItem(folderList_->currentItem());
       event->accept();
       return true;
     }
@@ -225,31 +225,31 @@ bool TOKRightDlg2::eventFilter(QObject *watched, QEvent *event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TOKRightDlg2::FillDrives() {
-  const QSignalBlocker quiet(DriveComboBox1);
-  DriveComboBox1->clear();
+void FolderDialog::FillDrives() {
+  const QSignalBlocker quiet(driveSelector_);
+  driveSelector_->clear();
   for (const QString &root : MountedRoots())
-    DriveComboBox1->addItem(style()->standardIcon(QStyle::SP_DriveHDIcon), root, root);
+    driveSelector_->addItem(style()->standardIcon(QStyle::SP_DriveHDIcon), root, root);
   if (!opened_.isEmpty())
     ShowDriveOf(opened_);
 }
 
-void TOKRightDlg2::ShowDriveOf(const QString &folder) {
+void FolderDialog::ShowDriveOf(const QString &folder) {
   // The file system a folder lies on is the listed root with the longest match.
   int best = -1;
   qsizetype bestLength = -1;
-  for (int i = 0; i < DriveComboBox1->count(); ++i) {
-    const QString root = DriveComboBox1->itemData(i).toString();
+  for (int i = 0; i < driveSelector_->count(); ++i) {
+    const QString root = driveSelector_->itemData(i).toString();
     if (IsUnder(folder, root) && root.size() > bestLength) {
       best = i;
       bestLength = root.size();
     }
   }
-  const QSignalBlocker quiet(DriveComboBox1);
-  DriveComboBox1->setCurrentIndex(best);
+  const QSignalBlocker quiet(driveSelector_);
+  driveSelector_->setCurrentIndex(best);
 }
 
-void TOKRightDlg2::OpenItem(QListWidgetItem *item) {
+void FolderDialog::OpenItem(QListWidgetItem *item) {
   if (item)
     OpenFolder(item->data(PathRole).toString());
 }

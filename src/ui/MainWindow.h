@@ -3,6 +3,7 @@
 // call the core operations and the shared redraw.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -19,53 +20,51 @@ class QFrame;
 
 namespace kelvo {
 
-class TOKRightDlg;
-class TOKRightDlg1;
-class TOKRightDlg2;
+class SearchDialog;
+class ProbeSearchDialog;
+class ComponentSearchDialog;
+class FolderDialog;
 
-class TForm1 : public QWidget {
+class MainWindow : public QWidget {
   Q_OBJECT
 
 public:
   // `programFolder` is the folder of the running program (its data folder at
   // start); empty means the folder of this executable.
-  explicit TForm1(BoardState &state, QString programFolder = {}, QWidget *parent = nullptr);
-  ~TForm1() override;
+  explicit MainWindow(BoardState &state, QString programFolder = {}, QWidget *parent = nullptr);
+  ~MainWindow() override;
 
-  void SetDialogs(TOKRightDlg *probeSearch, TOKRightDlg1 *componentSearch, TOKRightDlg2 *dataFolder);
+  void SetDialogs(ProbeSearchDialog *probeSearch, ComponentSearchDialog *componentSearch, FolderDialog *dataFolder);
 
   // Start-up work, once per run, at the first activation.
-  void FormActivate();
+  void StartUp();
   // Loads from DataDir and shows the board, or says "Files not find!".
   void LoadAndShow();
 
-  // Command handlers, named after the buttons that run them.
-  void TB_RefreshClick();
-  void ToolButton4Click();  // ShiftRight
-  void ToolButton7Click();  // ShiftLeft
-  void ToolButton5Click();  // ShiftDown
-  void ToolButton6Click();  // ShiftUp
-  void ToolButton10Click(); // In
-  void ToolButton14Click(); // Out
-  void ToolButton9Click();  // Turn
-  void ToolButton17Click(); // Back (flip)
-  void ToolButton12Click(); // Zoom (home view)
-  void ToolButton1Click();  // probe search
-  void ToolButton2Click();  // component pin search
-  void ToolButton18Click(); // Load
-  void ToolButton15Click(); // Ver
-  void ToolButton16Click(); // Exit
-  void ShiftRight();
-  void ShiftLeft();
-  void ShiftDown();
-  void ShiftUp();
+  // Commands. Each pan moves the picture the way its name says; each ends in
+  // the redraw that forgets the pick, except where noted.
+  void Redraw(); // forgets the pick, resets the info fields, draws
+  void PanRight();
+  void PanLeft();
+  void PanDown();
+  void PanUp();
+  void ZoomIn();
+  void ZoomOut();
+  void TurnQuarter(); // also back to the base scale
+  void FlipSide();
+  void ShowHomeView(); // unturned, unpanned, top side, base scale
+  void RunProbeSearch();
+  void RunComponentSearch();
+  void ChooseFolderAndLoad();
+  void ShowVersion();
+  void AskExit();
 
   // Keyboard and pointer.
-  void FormKeyPress(char key);
-  void KeyDownMsg(int virtualKey);
-  void FormMouseDown(Qt::MouseButtons held, Qt::KeyboardModifiers modifiers, int x, int y);
-  void FormMouseMove(int x, int y);
-  void FormMouseUp(int x, int y);
+  void HandleCharacter(char key);
+  void HandleArrowKey(int key); // Qt::Key_Left, _Up, _Right or _Down
+  void HandleMousePress(Qt::MouseButtons held, Qt::KeyboardModifiers modifiers, int x, int y);
+  void HandleMouseMove(int x, int y);
+  void HandleMouseRelease(int x, int y);
 
   // Runs one command inside the error guard, then shows what it drew. An error
   // ends the command where it stands and is shown in the error box; what the
@@ -80,8 +79,7 @@ public:
   QToolButton *Button(const QString &name) const;
 
   // The point of the last press that had the right button held.
-  std::int32_t PressX = 0;
-  std::int32_t PressY = 0;
+  QPoint RightPress() const { return rightPress_; }
 
 protected:
   bool event(QEvent *e) override;
@@ -96,7 +94,7 @@ protected:
 
 private:
   struct ButtonDef;
-  void BeginStartUp();
+  void ScheduleStartUp();
   void BuildToolStrip();
   void BuildStatusBar();
   void LayoutChildren();
@@ -105,13 +103,14 @@ private:
   bool AcceleratorTakes(QChar c);
   std::int32_t OuterWidth() const;
   std::int32_t OuterHeight() const;
-  void RunSearch(QWidget *dialog, void (*mark)(BoardState &, std::string, std::uint8_t));
+  void RunSearch(SearchDialog *dialog, void (*mark)(BoardState &, std::string, std::uint8_t));
 
   BoardState &state_;
   QtSurface surface_;
   QString programFolder_;
   bool started_ = false;
   bool startedUp_ = false;
+  QPoint rightPress_;
 
   QFrame *toolStrip_ = nullptr;
   QFrame *toolBar_ = nullptr;
@@ -121,9 +120,9 @@ private:
   std::vector<QToolButton *> buttons_; // left to right
   std::vector<QToolButton *> viewButtons_;
 
-  TOKRightDlg *probeDialog_ = nullptr;
-  TOKRightDlg1 *componentDialog_ = nullptr;
-  TOKRightDlg2 *folderDialog_ = nullptr;
+  ProbeSearchDialog *probeDialog_ = nullptr;
+  ComponentSearchDialog *componentDialog_ = nullptr;
+  FolderDialog *folderDialog_ = nullptr;
 };
 
 // The text of an error box: a full stop is added when the last character sorts

@@ -1,4 +1,4 @@
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,11 +21,11 @@
 
 #include "board/BoardFiles.h"
 #include "search/Marking.h"
-#include "search/Unit3.h"
-#include "search/Unit4.h"
 #include "ui/AppInfo.h"
 #include "ui/Artwork.h"
-#include "ui/Unit5.h"
+#include "ui/ComponentSearchDialog.h"
+#include "ui/FolderDialog.h"
+#include "ui/ProbeSearchDialog.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
 #include "view/Pointer.h"
@@ -34,11 +34,11 @@
 
 namespace kelvo {
 
-struct TForm1::ButtonDef {
+struct MainWindow::ButtonDef {
   const char *name;
   const char *caption;
   const char *hint;
-  void (TForm1::*handler)();
+  void (MainWindow::*handler)();
   bool needsBoard; // one of the twelve view commands
 };
 
@@ -50,12 +50,8 @@ constexpr int kButtonWidth = 43;
 constexpr int kStatusBarHeight = 21;
 constexpr std::array<int, 6> kFieldWidths = {100, 80, 260, 150, 100, 50};
 constexpr std::array<const char *, 6> kFieldTexts = {"Part:", "Pin:", "Net:", "Probe:", "T/B:", "Rotation:"};
-
-// Windows virtual key codes of the arrows, which the key-down handler takes.
-constexpr int kVkLeft = 37;
-constexpr int kVkUp = 38;
-constexpr int kVkRight = 39;
-constexpr int kVkDown = 40;
+constexpr std::array<const char *, 6> kFieldNames = {"partField",  "pinField",  "netField",
+                                                     "probeField", "sideField", "rotationField"};
 
 std::string ToLocal(const QString &s) { return QFile::encodeName(s).toStdString(); }
 
@@ -85,10 +81,10 @@ QString ErrorBoxText(const QString &message) {
   return message;
 }
 
-TForm1::TForm1(BoardState &state, QString programFolder, QWidget *parent)
+MainWindow::MainWindow(BoardState &state, QString programFolder, QWidget *parent)
     : QWidget(parent), state_(state),
       programFolder_(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : std::move(programFolder)) {
-  setObjectName(QStringLiteral("Form1"));
+  setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QStringLiteral("Kelvo V1.1.4.1 - Fixture Viewer"));
   setWindowIcon(MakeIcon());
   setGeometry(123, 121, 800, 540);
@@ -110,42 +106,43 @@ TForm1::TForm1(BoardState &state, QString programFolder, QWidget *parent)
   LayoutChildren();
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::SetDialogs(TOKRightDlg *probeSearch, TOKRightDlg1 *componentSearch, TOKRightDlg2 *dataFolder) {
+void MainWindow::SetDialogs(ProbeSearchDialog *probeSearch, ComponentSearchDialog *componentSearch,
+                            FolderDialog *dataFolder) {
   probeDialog_ = probeSearch;
   componentDialog_ = componentSearch;
   folderDialog_ = dataFolder;
 }
 
-void TForm1::BuildToolStrip() {
+void MainWindow::BuildToolStrip() {
   static const ButtonDef kButtons[] = {
-      {"ToolButton18", "&Load", "Load", &TForm1::ToolButton18Click, false},
-      {"ToolButton1", "O&pen", "Open", &TForm1::ToolButton1Click, true},
-      {"ToolButton2", "&Comp", "Comp", &TForm1::ToolButton2Click, true},
-      {"ToolButton4", "L&eft", nullptr, &TForm1::ToolButton7Click, true},
-      {"ToolButton5", "&Up", nullptr, &TForm1::ToolButton6Click, true},
-      {"ToolButton6", "&Down", nullptr, &TForm1::ToolButton5Click, true},
-      {"ToolButton7", "&Right", nullptr, &TForm1::ToolButton4Click, true},
-      {"ToolButton17", "&Back", nullptr, &TForm1::ToolButton17Click, true},
-      {"ToolButton9", "&Turn", nullptr, &TForm1::ToolButton9Click, true},
-      {"ToolButton10", "&In", nullptr, &TForm1::ToolButton10Click, true},
-      {"ToolButton12", "&Zoom", nullptr, &TForm1::ToolButton12Click, true},
-      {"ToolButton14", "&Out", nullptr, &TForm1::ToolButton14Click, true},
-      {"TB_Refresh", "Dr&aw", "Refresh", &TForm1::TB_RefreshClick, true},
-      {"ToolButton15", "&Ver", "Help", &TForm1::ToolButton15Click, false},
-      {"ToolButton16", "E&xit", "Exit", &TForm1::ToolButton16Click, false},
+      {"loadButton", "&Load", "Load", &MainWindow::ChooseFolderAndLoad, false},
+      {"probeSearchButton", "O&pen", "Open", &MainWindow::RunProbeSearch, true},
+      {"componentSearchButton", "&Comp", "Comp", &MainWindow::RunComponentSearch, true},
+      {"leftButton", "L&eft", nullptr, &MainWindow::PanLeft, true},
+      {"upButton", "&Up", nullptr, &MainWindow::PanUp, true},
+      {"downButton", "&Down", nullptr, &MainWindow::PanDown, true},
+      {"rightButton", "&Right", nullptr, &MainWindow::PanRight, true},
+      {"flipButton", "&Back", nullptr, &MainWindow::FlipSide, true},
+      {"turnButton", "&Turn", nullptr, &MainWindow::TurnQuarter, true},
+      {"zoomInButton", "&In", nullptr, &MainWindow::ZoomIn, true},
+      {"homeViewButton", "&Zoom", nullptr, &MainWindow::ShowHomeView, true},
+      {"zoomOutButton", "&Out", nullptr, &MainWindow::ZoomOut, true},
+      {"redrawButton", "Dr&aw", "Refresh", &MainWindow::Redraw, true},
+      {"versionButton", "&Ver", "Help", &MainWindow::ShowVersion, false},
+      {"exitButton", "E&xit", "Exit", &MainWindow::AskExit, false},
   };
 
   toolStrip_ = new QFrame(this);
-  toolStrip_->setObjectName(QStringLiteral("Panel1"));
+  toolStrip_->setObjectName(QStringLiteral("toolStrip"));
   toolStrip_->setFrameShape(QFrame::NoFrame);
   toolStrip_->setAutoFillBackground(true);
   // Presses on the strip belong to its controls, never to the board.
   toolStrip_->setAttribute(Qt::WA_NoMousePropagation);
 
   toolBar_ = new QFrame(toolStrip_);
-  toolBar_->setObjectName(QStringLiteral("ToolBar1"));
+  toolBar_->setObjectName(QStringLiteral("toolBar"));
   toolBar_->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
   QFont barFont(QStringLiteral("Arial"));
   barFont.setPixelSize(11);
@@ -172,15 +169,15 @@ void TForm1::BuildToolStrip() {
   }
 
   logo_ = new QLabel(toolStrip_);
-  logo_->setObjectName(QStringLiteral("Image2"));
+  logo_->setObjectName(QStringLiteral("logo"));
   logo_->setPixmap(MakeLogo());
   logo_->setScaledContents(true);
   logo_->setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void TForm1::BuildStatusBar() {
+void MainWindow::BuildStatusBar() {
   statusBar_ = new QFrame(this);
-  statusBar_->setObjectName(QStringLiteral("StatusBar1"));
+  statusBar_->setObjectName(QStringLiteral("statusBar"));
   statusBar_->setAutoFillBackground(true);
   statusBar_->setAttribute(Qt::WA_NoMousePropagation);
   QFont barFont(QStringLiteral("Arial"));
@@ -188,7 +185,7 @@ void TForm1::BuildStatusBar() {
   statusBar_->setFont(barFont);
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     auto *l = new QLabel(QString::fromLatin1(kFieldTexts[i]), statusBar_);
-    l->setObjectName(QStringLiteral("Panel%1").arg(i));
+    l->setObjectName(QString::fromLatin1(kFieldNames[i]));
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     l->setIndent(2);
     fields_[i] = l;
@@ -196,7 +193,7 @@ void TForm1::BuildStatusBar() {
   surface_.SetStatusLabels(fields_);
 }
 
-void TForm1::LayoutChildren() {
+void MainWindow::LayoutChildren() {
   const int w = width(), h = height();
   toolStrip_->setGeometry(0, 0, w, kToolStripHeight);
   toolBar_->setGeometry(0, 0, std::max(0, w - kLogoWidth), kToolStripHeight);
@@ -211,26 +208,26 @@ void TForm1::LayoutChildren() {
   }
 }
 
-QString TForm1::StatusText(int field) const { return fields_.at(static_cast<std::size_t>(field))->text(); }
+QString MainWindow::StatusText(int field) const { return fields_.at(static_cast<std::size_t>(field))->text(); }
 
-QToolButton *TForm1::Button(const QString &name) const {
+QToolButton *MainWindow::Button(const QString &name) const {
   for (QToolButton *b : buttons_)
     if (b->objectName() == name)
       return b;
   return nullptr;
 }
 
-std::int32_t TForm1::OuterWidth() const { return frameGeometry().width(); }
-std::int32_t TForm1::OuterHeight() const { return frameGeometry().height(); }
+std::int32_t MainWindow::OuterWidth() const { return frameGeometry().width(); }
+std::int32_t MainWindow::OuterHeight() const { return frameGeometry().height(); }
 
-void TForm1::SetViewButtonsEnabled(bool enabled) {
+void MainWindow::SetViewButtonsEnabled(bool enabled) {
   for (QToolButton *b : viewButtons_)
     b->setEnabled(enabled);
 }
 
 // ---------------------------------------------------------------- guard
 
-void TForm1::RunCommand(const std::function<void()> &command) {
+void MainWindow::RunCommand(const std::function<void()> &command) {
   try {
     command();
   } catch (const std::exception &e) {
@@ -240,14 +237,14 @@ void TForm1::RunCommand(const std::function<void()> &command) {
   surface_.Flush();
 }
 
-void TForm1::ShowErrorBox(const QString &text) {
+void MainWindow::ShowErrorBox(const QString &text) {
   QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, this);
   box.exec();
 }
 
 // ---------------------------------------------------------------- start-up
 
-void TForm1::FormActivate() {
+void MainWindow::StartUp() {
   surface_.SetCursor(CursorShape::HourGlass);
   SetDefaultPalette(state_);
   state_.DataDir = ToLocal(programFolder_) + "/";
@@ -260,7 +257,7 @@ void TForm1::FormActivate() {
   startedUp_ = true;
 }
 
-void TForm1::LoadAndShow() {
+void MainWindow::LoadAndShow() {
   if (LoadBoardFiles(state_, state_.DataDir)) {
     SetStartingView(state_, OuterWidth());
     surface_.SetBrushStyle(BrushStyle::Clear);
@@ -275,103 +272,99 @@ void TForm1::LoadAndShow() {
   }
 }
 
-bool TForm1::event(QEvent *e) {
+bool MainWindow::event(QEvent *e) {
   if (e->type() == QEvent::WindowActivate)
-    BeginStartUp();
+    ScheduleStartUp();
   return QWidget::event(e);
 }
 
-void TForm1::showEvent(QShowEvent *e) {
+void MainWindow::showEvent(QShowEvent *e) {
   QWidget::showEvent(e);
   // Some window managers show a new window without activating it; the board
   // must come up all the same.
   if (!started_)
-    QTimer::singleShot(1000, this, [this] { BeginStartUp(); });
+    QTimer::singleShot(1000, this, [this] { ScheduleStartUp(); });
 }
 
-void TForm1::BeginStartUp() {
+void MainWindow::ScheduleStartUp() {
   if (started_)
     return;
   started_ = true;
   // Out of the activation event itself: the start-up may open a message box.
-  QTimer::singleShot(0, this, [this] { RunCommand([this] { FormActivate(); }); });
+  QTimer::singleShot(0, this, [this] { RunCommand([this] { StartUp(); }); });
 }
 
 // ---------------------------------------------------------------- redraws and view commands
 
-void TForm1::TB_RefreshClick() { ClearInfoAndDraw(state_, surface_); }
+void MainWindow::Redraw() { ClearInfoAndDraw(state_, surface_); }
 
-void TForm1::ShiftRight() {
-  kelvo::ShiftRight(state_);
-  ClearInfoAndDraw(state_, surface_);
-}
-void TForm1::ShiftLeft() {
-  kelvo::ShiftLeft(state_);
-  ClearInfoAndDraw(state_, surface_);
-}
-void TForm1::ShiftDown() {
-  kelvo::ShiftDown(state_);
-  ClearInfoAndDraw(state_, surface_);
-}
-void TForm1::ShiftUp() {
-  kelvo::ShiftUp(state_);
-  ClearInfoAndDraw(state_, surface_);
+void MainWindow::PanRight() {
+  ShiftRight(state_);
+  Redraw();
 }
 
-void TForm1::ToolButton4Click() { ShiftRight(); }
-void TForm1::ToolButton7Click() { ShiftLeft(); }
-void TForm1::ToolButton5Click() { ShiftDown(); }
-void TForm1::ToolButton6Click() { ShiftUp(); }
-
-void TForm1::ToolButton10Click() {
-  ZoomIn(state_);
-  TB_RefreshClick();
+void MainWindow::PanLeft() {
+  ShiftLeft(state_);
+  Redraw();
 }
 
-void TForm1::ToolButton14Click() {
-  ZoomOut(state_);
-  TB_RefreshClick();
+void MainWindow::PanDown() {
+  ShiftDown(state_);
+  Redraw();
 }
 
-void TForm1::ToolButton9Click() {
+void MainWindow::PanUp() {
+  ShiftUp(state_);
+  Redraw();
+}
+
+void MainWindow::ZoomIn() {
+  kelvo::ZoomIn(state_);
+  Redraw();
+}
+
+void MainWindow::ZoomOut() {
+  kelvo::ZoomOut(state_);
+  Redraw();
+}
+
+void MainWindow::TurnQuarter() {
   Turn(state_);
-  TB_RefreshClick();
+  Redraw();
 }
 
-void TForm1::ToolButton17Click() {
+void MainWindow::FlipSide() {
   Flip(state_);
-  TB_RefreshClick();
+  Redraw();
 }
 
-void TForm1::ToolButton12Click() {
+void MainWindow::ShowHomeView() {
   HomeView(state_);
-  TB_RefreshClick();
+  Redraw();
 }
 
 // ---------------------------------------------------------------- searches
 
-void TForm1::RunSearch(QWidget *dialog, void (*mark)(BoardState &, std::string, std::uint8_t)) {
-  auto *d = qobject_cast<QDialog *>(dialog);
-  if (d && d->exec() == QDialog::Accepted) {
-    ToolButton12Click();
+void MainWindow::RunSearch(SearchDialog *dialog, void (*mark)(BoardState &, std::string, std::uint8_t)) {
+  if (dialog && dialog->exec() == QDialog::Accepted) {
+    ShowHomeView();
     ResetHighlights(state_);
     static constexpr std::array<std::uint8_t, 3> kCodes = {kCodeHighlight1, kCodeHighlight2, kCodeHighlight3};
-    for (int line = 0; line < 3; ++line) {
-      auto *edit = d->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(line + 1));
-      const QString text = edit ? edit->text() : QString();
+    for (int line = 1; line <= 3; ++line) {
+      const QString text = dialog->Text(line);
       if (!text.isEmpty())
-        mark(state_, ToBytes(text), kCodes[static_cast<std::size_t>(line)]);
+        mark(state_, ToBytes(text), kCodes[static_cast<std::size_t>(line - 1)]);
     }
   }
-  TB_RefreshClick();
+  Redraw();
 }
 
-void TForm1::ToolButton1Click() { RunSearch(probeDialog_, &MarkProbes); }
-void TForm1::ToolButton2Click() { RunSearch(componentDialog_, &MarkComponentPins); }
+void MainWindow::RunProbeSearch() { RunSearch(probeDialog_, &MarkProbes); }
+void MainWindow::RunComponentSearch() { RunSearch(componentDialog_, &MarkComponentPins); }
 
 // ---------------------------------------------------------------- Load, Ver, Exit
 
-void TForm1::ToolButton18Click() {
+void MainWindow::ChooseFolderAndLoad() {
   if (!folderDialog_ || folderDialog_->exec() != QDialog::Accepted)
     return;
   BusyCursor busy(surface_);
@@ -382,14 +375,14 @@ void TForm1::ToolButton18Click() {
   LoadAndShow();
 }
 
-void TForm1::ToolButton15Click() {
+void MainWindow::ShowVersion() {
   QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), QStringLiteral("Version:1.1.4.1"), QMessageBox::Ok, this);
   box.exec();
-  if (Button(QStringLiteral("TB_Refresh"))->isEnabled())
-    TB_RefreshClick();
+  if (Button(QStringLiteral("redrawButton"))->isEnabled())
+    Redraw();
 }
 
-void TForm1::ToolButton16Click() {
+void MainWindow::AskExit() {
   QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Exit now?"),
                   QMessageBox::Yes | QMessageBox::No, this);
   box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
@@ -401,11 +394,11 @@ void TForm1::ToolButton16Click() {
     close();
     return;
   }
-  if (Button(QStringLiteral("TB_Refresh"))->isEnabled())
-    TB_RefreshClick();
+  if (Button(QStringLiteral("redrawButton"))->isEnabled())
+    Redraw();
 }
 
-void TForm1::closeEvent(QCloseEvent *e) {
+void MainWindow::closeEvent(QCloseEvent *e) {
   e->accept();
   // Closing the main window ends the program, hidden dialogs or not.
   QCoreApplication::quit();
@@ -413,7 +406,7 @@ void TForm1::closeEvent(QCloseEvent *e) {
 
 // ---------------------------------------------------------------- keyboard
 
-bool TForm1::AcceleratorTakes(QChar c) {
+bool MainWindow::AcceleratorTakes(QChar c) {
   const QChar upper = c.toUpper();
   for (QToolButton *b : buttons_) {
     if (b->isEnabled() && AcceleratorOf(b->text()) == upper) {
@@ -424,96 +417,94 @@ bool TForm1::AcceleratorTakes(QChar c) {
   return false;
 }
 
-void TForm1::FormKeyPress(char key) {
+void MainWindow::HandleCharacter(char key) {
   if (key >= 'a' && key <= 'z')
     key = static_cast<char>(key - 'a' + 'A');
   switch (key) {
   case 27:
-    ToolButton16Click();
+    AskExit();
     break;
   case ' ':
-    TB_RefreshClick();
+    Redraw();
     break;
   case '+':
-    ToolButton10Click();
+    ZoomIn();
     break;
   case '-':
-    ToolButton14Click();
+    ZoomOut();
     break;
   case '2':
-    ToolButton6Click();
+    PanUp();
     break;
   case '4':
-    ToolButton4Click();
+    PanRight();
     break;
   case '6':
-    ToolButton7Click();
+    PanLeft();
     break;
   case '8':
-    ToolButton5Click();
+    PanDown();
     break;
   case 'B':
     state_.CurSide = kTop;
-    ToolButton17Click();
+    FlipSide();
     break;
   case 'C':
-    ToolButton2Click();
+    RunComponentSearch();
     break;
   case 'F':
-    ToolButton18Click();
+    ChooseFolderAndLoad();
     break;
   case 'H':
-    ToolButton15Click();
+    ShowVersion();
     break;
   case 'O':
-    ToolButton1Click();
+    RunProbeSearch();
     break;
   case 'R':
-    ToolButton9Click();
+    TurnQuarter();
     break;
   case 'T':
     state_.CurSide = kBottom;
-    ToolButton17Click();
+    FlipSide();
     break;
   default:
     break;
   }
 }
 
-void TForm1::KeyDownMsg(int virtualKey) {
-  switch (virtualKey) {
-  case kVkLeft:
-    ShiftRight();
+// The arrows move the picture against their own direction, like the keypad
+// digits on the same keys.
+void MainWindow::HandleArrowKey(int key) {
+  switch (key) {
+  case Qt::Key_Left:
+    PanRight();
     break;
-  case kVkUp:
-    ShiftDown();
+  case Qt::Key_Up:
+    PanDown();
     break;
-  case kVkRight:
-    ShiftLeft();
+  case Qt::Key_Right:
+    PanLeft();
     break;
-  case kVkDown:
-    ShiftUp();
+  case Qt::Key_Down:
+    PanUp();
     break;
   default:
     break;
   }
 }
 
-void TForm1::keyPressEvent(QKeyEvent *e) {
+void MainWindow::keyPressEvent(QKeyEvent *e) {
   const bool alt = e->modifiers() & Qt::AltModifier;
   switch (e->key()) {
   case Qt::Key_Left:
-    RunCommand([this] { KeyDownMsg(kVkLeft); });
-    return;
   case Qt::Key_Up:
-    RunCommand([this] { KeyDownMsg(kVkUp); });
-    return;
   case Qt::Key_Right:
-    RunCommand([this] { KeyDownMsg(kVkRight); });
+  case Qt::Key_Down: {
+    const int key = e->key();
+    RunCommand([this, key] { HandleArrowKey(key); });
     return;
-  case Qt::Key_Down:
-    RunCommand([this] { KeyDownMsg(kVkDown); });
-    return;
+  }
   default:
     break;
   }
@@ -530,15 +521,14 @@ void TForm1::keyPressEvent(QKeyEvent *e) {
   if (taken || alt)
     return;
   const char key = static_cast<char>(c.unicode());
-  RunCommand([this, key] { FormKeyPress(key); });
+  RunCommand([this, key] { HandleCharacter(key); });
 }
 
 // ---------------------------------------------------------------- pointer
 
-void TForm1::FormMouseDown(Qt::MouseButtons held, Qt::KeyboardModifiers modifiers, int x, int y) {
+void MainWindow::HandleMousePress(Qt::MouseButtons held, Qt::KeyboardModifiers modifiers, int x, int y) {
   if (held & Qt::RightButton) {
-    PressX = x;
-    PressY = y;
+    rightPress_ = QPoint(x, y);
     BeginZoomBox(state_, surface_, x, y);
   }
   if ((modifiers & Qt::ShiftModifier) && (held & Qt::LeftButton)) {
@@ -551,38 +541,38 @@ void TForm1::FormMouseDown(Qt::MouseButtons held, Qt::KeyboardModifiers modifier
     PickAt(state_, surface_, x, y);
 }
 
-void TForm1::FormMouseMove(int x, int y) { MoveZoomBox(state_, surface_, x, y); }
+void MainWindow::HandleMouseMove(int x, int y) { MoveZoomBox(state_, surface_, x, y); }
 
-void TForm1::FormMouseUp(int x, int y) {
-  if (EndZoomBox(state_, surface_, x, y, PressX, PressY, OuterWidth(), OuterHeight())) {
+void MainWindow::HandleMouseRelease(int x, int y) {
+  if (EndZoomBox(state_, surface_, x, y, rightPress_.x(), rightPress_.y(), OuterWidth(), OuterHeight())) {
     DrawBoard(state_, surface_);
     state_.SelColor = 0; // as after the quick move
   }
 }
 
-void TForm1::mousePressEvent(QMouseEvent *e) {
+void MainWindow::mousePressEvent(QMouseEvent *e) {
   const QPoint p = e->position().toPoint();
-  RunCommand([&] { FormMouseDown(e->buttons(), e->modifiers(), p.x(), p.y()); });
+  RunCommand([&] { HandleMousePress(e->buttons(), e->modifiers(), p.x(), p.y()); });
 }
 
-void TForm1::mouseMoveEvent(QMouseEvent *e) {
+void MainWindow::mouseMoveEvent(QMouseEvent *e) {
   const QPoint p = e->position().toPoint();
-  RunCommand([&] { FormMouseMove(p.x(), p.y()); });
+  RunCommand([&] { HandleMouseMove(p.x(), p.y()); });
 }
 
-void TForm1::mouseReleaseEvent(QMouseEvent *e) {
+void MainWindow::mouseReleaseEvent(QMouseEvent *e) {
   const QPoint p = e->position().toPoint();
-  RunCommand([&] { FormMouseUp(p.x(), p.y()); });
+  RunCommand([&] { HandleMouseRelease(p.x(), p.y()); });
 }
 
 // ---------------------------------------------------------------- painting
 
-void TForm1::paintEvent(QPaintEvent *e) {
+void MainWindow::paintEvent(QPaintEvent *e) {
   QPainter p(this);
   p.drawImage(e->rect(), surface_.Image(), e->rect());
 }
 
-void TForm1::resizeEvent(QResizeEvent *e) {
+void MainWindow::resizeEvent(QResizeEvent *e) {
   QWidget::resizeEvent(e);
   surface_.Resize(size());
   LayoutChildren();

@@ -2,15 +2,15 @@
 // numbers, one per highlight colour.
 #pragma once
 
-#include "search/UnitSearchDialog.h"
+#include "ui/SearchDialog.h"
 
 namespace kelvo {
 
-class TOKRightDlg : public SearchDialog {
+class ProbeSearchDialog : public SearchDialog {
   Q_OBJECT
 
 public:
-  explicit TOKRightDlg(QWidget *parent = nullptr);
+  explicit ProbeSearchDialog(QWidget *parent = nullptr);
 };
 
 } // namespace kelvo

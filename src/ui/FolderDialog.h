@@ -18,16 +18,16 @@ class QPushButton;
 
 namespace kelvo {
 
-class TOKRightDlg2 : public QDialog {
+class FolderDialog : public QDialog {
   Q_OBJECT
 
 public:
-  // Each item of DirectoryListBox1 carries the folder it stands for and its
+  // Each item of the folder list carries the folder it stands for and its
   // depth below the root ("/" is 0); the depth sets its indentation.
   static constexpr int PathRole = Qt::UserRole;
   static constexpr int LevelRole = Qt::UserRole + 1;
 
-  explicit TOKRightDlg2(QWidget *parent = nullptr);
+  explicit FolderDialog(QWidget *parent = nullptr);
 
   // Absolute path of the opened folder; no trailing separator except for "/".
   QString OpenedFolder() const;
@@ -39,7 +39,7 @@ public:
 
 public slots:
   // The drive selector's change handler: the list opens the chosen root.
-  void DriveComboBox1Change();
+  void OpenChosenDrive();
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -50,11 +50,11 @@ private:
   void ShowDriveOf(const QString &folder);
   void OpenItem(QListWidgetItem *item);
 
-  QFrame *Bevel1;
-  QComboBox *DriveComboBox1;
-  QListWidget *DirectoryListBox1;
-  QPushButton *OKBtn;
-  QPushButton *CancelBtn;
+  QFrame *frame_ = nullptr;
+  QComboBox *driveSelector_ = nullptr;
+  QListWidget *folderList_ = nullptr;
+  QPushButton *okButton_ = nullptr;
+  QPushButton *cancelButton_ = nullptr;
 
   QString opened_;
 };

@@ -1,4 +1,4 @@
-#include "search/Unit3.h"
+#include "ui/ProbeSearchDialog.h"
 
 namespace kelvo {
 
@@ -6,7 +6,7 @@ namespace {
 
 // Each label is drawn in the colour its line marks with.
 const SearchDialogLayout kProbeSearch{
-    "OKRightDlg",
+    "probeSearchDialog",
     "Open",
     "Input Your Probes:",
     "[Sample] 1's: 1,2,3",
@@ -18,6 +18,6 @@ const SearchDialogLayout kProbeSearch{
 
 } // namespace
 
-TOKRightDlg::TOKRightDlg(QWidget *parent) : SearchDialog(kProbeSearch, parent) {}
+ProbeSearchDialog::ProbeSearchDialog(QWidget *parent) : SearchDialog(kProbeSearch, parent) {}
 
 } // namespace kelvo

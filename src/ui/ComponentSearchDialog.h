@@ -2,15 +2,15 @@
 // component name followed by its pin numbers, one line per highlight colour.
 #pragma once
 
-#include "search/UnitSearchDialog.h"
+#include "ui/SearchDialog.h"
 
 namespace kelvo {
 
-class TOKRightDlg1 : public SearchDialog {
+class ComponentSearchDialog : public SearchDialog {
   Q_OBJECT
 
 public:
-  explicit TOKRightDlg1(QWidget *parent = nullptr);
+  explicit ComponentSearchDialog(QWidget *parent = nullptr);
 };
 
 } // namespace kelvo
