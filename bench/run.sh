@@ -17,7 +17,7 @@ done
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVO_BUILD_BENCH=ON -DKELVO_BUILD_TESTS=OFF \
   >/dev/null
-cmake --build "$build" --target kelvo_bench first_picture Kelvo make_demo_board -j2 >/dev/null
+cmake --build "$build" --target kelvo_bench first_picture kelvo make_demo_board -j2 >/dev/null
 
 work="$(mktemp -d)"
 xvfb_pid=""
@@ -33,7 +33,7 @@ trap cleanup EXIT
 
 # --- start-up: the program beside a full board, in a screen of its own
 mkdir "$work/program"
-cp "$build/Kelvo" "$work/program/"
+cp "$build/kelvo" "$work/program/"
 "$build/make_demo_board" "$work/program" --full
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -48,7 +48,7 @@ display=":$(head -n1 "$work/display")"
 : >"$work/startup.txt"
 for _ in $(seq "$reps"); do
   DISPLAY="$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" \
-    "$build/bench/first_picture" "$work/program/Kelvo" 20000 >>"$work/startup.txt" 2>>"$work/startup.err" ||
+    "$build/bench/first_picture" "$work/program/kelvo" 20000 >>"$work/startup.txt" 2>>"$work/startup.err" ||
     { cat "$work/startup.err" >&2; exit 1; }
 done
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png: the viewer on the demo board in a virtual X
 # server with a window manager, at 1920 x 1080.
-# Usage: scripts/screenshot.sh [path/to/Kelvo] [output.png]
+# Usage: scripts/screenshot.sh [path/to/kelvo] [output.png]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bin=${1:-build/release/Kelvo}
+bin=${1:-build/release/kelvo}
 out=${2:-docs/screenshot.png}
 
 display=:$((90 + RANDOM % 100))

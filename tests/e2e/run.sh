@@ -2,7 +2,7 @@
 # End-to-end tests: the real program in a real X server with a window manager,
 # driven with xdotool; pixels are read from screenshots at positions computed
 # from the board's mapping. Every wait is a bounded poll.
-# Usage: run.sh path/to/Kelvo path/to/make_demo_board
+# Usage: run.sh path/to/kelvo path/to/make_demo_board
 set -uo pipefail
 
 kelvo_bin=$1
@@ -56,10 +56,10 @@ poll() {
 start_app() { # board-kind [file to remove]
   local dir=$work/app-$RANDOM
   mkdir -p "$dir"
-  cp "$kelvo_bin" "$dir/Kelvo"
+  cp "$kelvo_bin" "$dir/kelvo"
   "$board_writer" "$dir" "$1" || return 1
   [[ -n ${2:-} ]] && rm -f "$dir/$2"
-  (cd / && exec "$dir/Kelvo") >"$work/app.log" 2>&1 &
+  (cd / && exec "$dir/kelvo") >"$work/app.log" 2>&1 &
   app_pid=$!
   pids+=("$app_pid")
   poll 10 eval "xdotool search --onlyvisible --name '^Kelvo V1' >/dev/null 2>&1" || return 1
