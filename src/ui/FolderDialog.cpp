@@ -19,6 +19,8 @@
 
 #include <algorithm>
 
+#include "ui/MessageBoxes.h"
+
 namespace kelvo {
 
 namespace {
@@ -163,7 +165,7 @@ void FolderDialog::OpenFolder(const QString &path) {
     auto *item = new QListWidgetItem(icon, text, folderList_);
     item->setData(PathRole, folder);
     item->setData(LevelRole, level);
-    item->setToolTip(folder);
+    item->setToolTip(PlainToolTip(folder));
     return item;
   };
 

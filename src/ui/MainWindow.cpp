@@ -25,6 +25,7 @@
 #include "ui/Artwork.h"
 #include "ui/ComponentSearchDialog.h"
 #include "ui/FolderDialog.h"
+#include "ui/MessageBoxes.h"
 #include "ui/ProbeSearchDialog.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
@@ -55,6 +56,14 @@ constexpr std::array<const char *, 6> kFieldNames = {"partField",  "pinField",  
 
 std::string ToLocal(const QString &s) { return QFile::encodeName(s).toStdString(); }
 
+// The folder and each file that failed, one line each, for the detail text of
+// "Files not find!". A folder name that is not valid UTF-8 shows replacement
+// characters.
+QString LoadFailureDetails(const std::string &folder, const LoadReport &report) {
+  const std::string text = "Folder: " + folder + "\n" + report.Text();
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // Entry lines hold 8-bit text, as the names in the data files do.
 std::string ToBytes(const QString &s) { return s.toLatin1().toStdString(); }
 
@@ -74,12 +83,6 @@ private:
 };
 
 } // namespace
-
-QString ErrorBoxText(const QString &message) {
-  if (!message.isEmpty() && message.back() > QLatin1Char('.'))
-    return message + QLatin1Char('.');
-  return message;
-}
 
 MainWindow::MainWindow(BoardState &state, QString programFolder, QWidget *parent)
     : QWidget(parent), state_(state),
@@ -187,6 +190,8 @@ void MainWindow::BuildStatusBar() {
     auto *l = new QLabel(QString::fromLatin1(kFieldTexts[i]), statusBar_);
     l->setObjectName(QString::fromLatin1(kFieldNames[i]));
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // Part and net names come from the files: never markup.
+    l->setTextFormat(Qt::PlainText);
     l->setIndent(2);
     fields_[i] = l;
   }
@@ -232,14 +237,10 @@ void MainWindow::RunCommand(const std::function<void()> &command) {
     command();
   } catch (const std::exception &e) {
     surface_.Flush();
-    ShowErrorBox(ErrorBoxText(QString::fromLatin1(e.what())));
+    // Messages carry entry text as 8-bit characters, as typed.
+    ShowErrorBox(this, QString::fromLatin1(e.what()));
   }
   surface_.Flush();
-}
-
-void MainWindow::ShowErrorBox(const QString &text) {
-  QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, this);
-  box.exec();
 }
 
 // ---------------------------------------------------------------- start-up
@@ -258,7 +259,8 @@ void MainWindow::StartUp() {
 }
 
 void MainWindow::LoadAndShow() {
-  if (LoadBoardFiles(state_, state_.DataDir)) {
+  const LoadReport report = LoadBoardFiles(state_, state_.DataDir);
+  if (report.Ok()) {
     SetStartingView(state_, OuterWidth());
     surface_.SetBrushStyle(BrushStyle::Clear);
     surface_.SetPenWidth(2);
@@ -267,7 +269,9 @@ void MainWindow::LoadAndShow() {
   } else {
     SetViewButtonsEnabled(false);
     surface_.Flush();
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), QStringLiteral("Files not find!"), QMessageBox::Ok, this);
+    PlainMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), QStringLiteral("Files not find!"), QMessageBox::Ok,
+                        this);
+    box.setDetailedText(LoadFailureDetails(state_.DataDir, report));
     box.exec();
   }
 }
@@ -376,15 +380,16 @@ void MainWindow::ChooseFolderAndLoad() {
 }
 
 void MainWindow::ShowVersion() {
-  QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), QStringLiteral("Version:1.1.4.1"), QMessageBox::Ok, this);
+  PlainMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), QStringLiteral("Version:1.1.4.1"), QMessageBox::Ok,
+                      this);
   box.exec();
   if (Button(QStringLiteral("redrawButton"))->isEnabled())
     Redraw();
 }
 
 void MainWindow::AskExit() {
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Exit now?"),
-                  QMessageBox::Yes | QMessageBox::No, this);
+  PlainMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Exit now?"),
+                      QMessageBox::Yes | QMessageBox::No, this);
   box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
   box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
   box.setDefaultButton(QMessageBox::Yes);

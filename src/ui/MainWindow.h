@@ -99,7 +99,6 @@ private:
   void BuildStatusBar();
   void LayoutChildren();
   void SetViewButtonsEnabled(bool enabled);
-  void ShowErrorBox(const QString &text);
   bool AcceleratorTakes(QChar c);
   std::int32_t OuterWidth() const;
   std::int32_t OuterHeight() const;
@@ -124,9 +123,5 @@ private:
   ComponentSearchDialog *componentDialog_ = nullptr;
   FolderDialog *folderDialog_ = nullptr;
 };
-
-// The text of an error box: a full stop is added when the last character sorts
-// after the full stop.
-QString ErrorBoxText(const QString &message);
 
 } // namespace kelvo

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <memory>
 
@@ -38,8 +40,12 @@ void AnswerMessageBox(SeenBox *seen, const QString &button, int timeoutMs) {
         seen->title = box->windowTitle();
         seen->text = box->text();
         seen->icon = box->icon();
+        seen->details = box->detailedText();
+        seen->textFormat = box->textFormat();
         QAbstractButton *target = nullptr;
         for (QAbstractButton *b : box->buttons()) {
+          if (box->buttonRole(b) == QMessageBox::ActionRole)
+            continue; // "Show Details...", which answers nothing
           QString t = b->text();
           t.remove(QLatin1Char('&'));
           seen->buttons << t;
@@ -52,6 +58,18 @@ void AnswerMessageBox(SeenBox *seen, const QString &button, int timeoutMs) {
           box->reject();
       },
       timeoutMs);
+}
+
+void AnswerSearch(QStringList lines, bool ok, QStringList *seenEmpty) {
+  WhenModal([lines, ok, seenEmpty](QWidget *w) {
+    for (int i = 0; i < 3; ++i) {
+      auto *edit = w->findChild<QLineEdit *>(QStringLiteral("entry%1").arg(i + 1));
+      if (seenEmpty)
+        *seenEmpty << edit->text();
+      edit->setText(i < lines.size() ? lines[i] : QString());
+    }
+    w->findChild<QPushButton *>(ok ? QStringLiteral("okButton") : QStringLiteral("cancelButton"))->click();
+  });
 }
 
 } // namespace kelvo::test

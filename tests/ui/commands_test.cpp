@@ -24,6 +24,7 @@
 
 using namespace kelvo;
 using kelvo::test::AnswerMessageBox;
+using kelvo::test::AnswerSearch;
 using kelvo::test::SeenBox;
 using kelvo::test::TempDir;
 using kelvo::test::WhenModal;
@@ -40,19 +41,6 @@ BoardDescription Board() {
   b.Outline = {MakeOutlinePoint(2000, 2000, "T"), MakeOutlinePoint(2000, 2000, "B"), MakeOutlinePoint(12000, 2000, "T"),
                MakeOutlinePoint(12000, 9000, "T")};
   return b;
-}
-
-// Fills the entry lines of a search dialog and presses OK, or Cancel.
-void AnswerSearch(QStringList lines, bool ok = true, QStringList *seenEmpty = nullptr) {
-  WhenModal([lines, ok, seenEmpty](QWidget *w) {
-    for (int i = 0; i < 3; ++i) {
-      auto *edit = w->findChild<QLineEdit *>(QStringLiteral("entry%1").arg(i + 1));
-      if (seenEmpty)
-        *seenEmpty << edit->text();
-      edit->setText(i < lines.size() ? lines[i] : QString());
-    }
-    w->findChild<QPushButton *>(ok ? QStringLiteral("okButton") : QStringLiteral("cancelButton"))->click();
-  });
 }
 
 // Answers every modal window that opens while it lives: records its title
@@ -92,15 +80,13 @@ class CommandsTest : public QObject {
   std::unique_ptr<ComponentSearchDialog> comp;
   std::unique_ptr<FolderDialog> folder;
 
-  // A main window started on `board` in its program folder, less `dropFile`.
+  // A main window started on `board` in its program folder. With `dropFile`,
+  // that file is then removed and the folder loaded again: "Files not find!"
+  // turns the view buttons off while the board stays in memory, so the keys
+  // still have coordinates to move.
   void Start(const BoardDescription &board = Board(), const char *dropFile = nullptr) {
     dir = std::make_unique<TempDir>();
     WriteBoard(dir->Path(), board);
-    SeenBox box;
-    if (dropFile) {
-      std::filesystem::remove(dir->File(dropFile));
-      AnswerMessageBox(&box);
-    }
     state = std::make_unique<BoardState>();
     form = std::make_unique<MainWindow>(*state, QString::fromStdString(dir->Path()));
     probe = std::make_unique<ProbeSearchDialog>(form.get());
@@ -110,8 +96,14 @@ class CommandsTest : public QObject {
     form->show();
     form->activateWindow();
     QTRY_VERIFY(form->StartedUp());
-    if (dropFile)
+    if (dropFile) {
+      std::filesystem::remove(dir->File(dropFile));
+      SeenBox box;
+      AnswerMessageBox(&box);
+      form->RunCommand([this] { form->LoadAndShow(); });
       QVERIFY(box.seen);
+      QCOMPARE(box.text, QStringLiteral("Files not find!"));
+    }
   }
 
   void Click(const char *button) {

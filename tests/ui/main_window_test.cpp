@@ -13,6 +13,7 @@
 #include "search/Marking.h"
 #include "support/TempDir.h"
 #include "ui/MainWindow.h"
+#include "ui/MessageBoxes.h"
 #include "view/Mapping.h"
 
 using namespace kelvo;
