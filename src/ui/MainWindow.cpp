@@ -165,7 +165,12 @@ void MainWindow::BuildToolStrip() {
     b->setGeometry(left, 2, kButtonWidth, kToolStripHeight - 5);
     left += kButtonWidth;
     const auto handler = def.handler;
-    connect(b, &QToolButton::clicked, this, [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
+    connect(b, &QToolButton::clicked, this, [this, handler] {
+      RunCommand([this, handler] {
+        EndDrag();
+        (this->*handler)();
+      });
+    });
     buttons_.push_back(b);
     if (def.needsBoard)
       viewButtons_.push_back(b);
@@ -277,10 +282,22 @@ void MainWindow::LoadAndShow() {
 }
 
 bool MainWindow::event(QEvent *e) {
-  if (e->type() == QEvent::WindowActivate)
+  switch (e->type()) {
+  case QEvent::WindowActivate:
     ScheduleStartUp();
+    break;
+  case QEvent::WindowDeactivate:
+  case QEvent::Hide:
+    // The window has lost the mouse: the release of a drag would never come.
+    RunCommand([this] { EndDrag(); });
+    break;
+  default:
+    break;
+  }
   return QWidget::event(e);
 }
+
+void MainWindow::EndDrag() { CancelZoomBox(state_, surface_); }
 
 void MainWindow::showEvent(QShowEvent *e) {
   QWidget::showEvent(e);
@@ -354,10 +371,18 @@ void MainWindow::RunSearch(SearchDialog *dialog, void (*mark)(BoardState &, std:
     ShowHomeView();
     ResetHighlights(state_);
     static constexpr std::array<std::uint8_t, 3> kCodes = {kCodeHighlight1, kCodeHighlight2, kCodeHighlight3};
-    for (int line = 1; line <= 3; ++line) {
-      const QString text = dialog->Text(line);
-      if (!text.isEmpty())
-        mark(state_, ToBytes(text), kCodes[static_cast<std::size_t>(line - 1)]);
+    try {
+      for (int line = 1; line <= 3; ++line) {
+        const QString text = dialog->Text(line);
+        if (!text.isEmpty())
+          mark(state_, ToBytes(text), kCodes[static_cast<std::size_t>(line - 1)]);
+      }
+    } catch (const ConvertError &e) {
+      // The marks made before the bad item stay, and may have moved the view
+      // to the other side: draw them once the box is closed, so that the
+      // picture, the side field and what a click finds agree.
+      surface_.Flush();
+      ShowErrorBox(this, QString::fromLatin1(e.what()));
     }
   }
   Redraw();
@@ -500,6 +525,8 @@ void MainWindow::HandleArrowKey(int key) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent *e) {
+  // A key may open a box, which would swallow the release of a drag.
+  RunCommand([this] { EndDrag(); });
   const bool alt = e->modifiers() & Qt::AltModifier;
   switch (e->key()) {
   case Qt::Key_Left:

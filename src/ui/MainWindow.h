@@ -95,6 +95,9 @@ protected:
 private:
   struct ButtonDef;
   void ScheduleStartUp();
+  // Ends a zoom box drag without zooming, as any command or box that starts
+  // during it must.
+  void EndDrag();
   void BuildToolStrip();
   void BuildStatusBar();
   void LayoutChildren();

@@ -194,7 +194,7 @@ private slots:
     QCOMPARE(form->StatusText(0), QStringLiteral("Part:"));
   }
 
-  void malformedItemShowsTheErrorBoxKeepsEarlierMarksAndSkipsTheClosingRedraw() {
+  void malformedItemShowsTheErrorBoxKeepsEarlierMarksAndRedrawsAfterTheBox() {
     Start();
     form->RunCommand([this] { form->PanRight(); });
     AnswerSearch({"5,7a,117", "118"});
@@ -212,8 +212,17 @@ private slots:
     QCOMPARE(NailColor(1), 1);          // item 117, after it
     QCOMPARE(NailColor(3), 1);          // the next line never ran
     QVERIFY(state->CurSide == kBottom);
-    // No redraw after the marking: the status bar still shows the home view's side.
-    QCOMPARE(form->StatusText(4), QStringLiteral("T/B: Top"));
+    // Drawn once the box closed: picture and side field show the side that
+    // the marks moved to, so a click finds what is shown.
+    QCOMPARE(form->StatusText(4), QStringLiteral("T/B: Bottom"));
+    const QImage img = form->Surface().Image();
+    // Nail 5 on the bottom side at (9000, 4000), marked red, at the base
+    // scale 20480: pixel (450, 200).
+    bool red = false;
+    for (int y = 196; y <= 201; ++y)
+      for (int x = 449; x <= 455; ++x)
+        red = red || img.pixelColor(x, y) == QColor(255, 0, 0);
+    QVERIFY(red);
   }
 
   void searchDialogsOpenEmptyEveryTime() {
