@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <exception>
 
+#include <unistd.h>
+
 #include "board/BoardFiles.h"
 #include "search/Marking.h"
 #include "ui/AppInfo.h"
@@ -54,7 +56,23 @@ constexpr std::array<const char *, 6> kFieldTexts = {"Part:", "Pin:", "Net:", "P
 constexpr std::array<const char *, 6> kFieldNames = {"partField",  "pinField",  "netField",
                                                      "probeField", "sideField", "rotationField"};
 
-std::string ToLocal(const QString &s) { return QFile::encodeName(s).toStdString(); }
+// The folder of the running program as the file system names it: its path is
+// kept as bytes, so that a folder whose name is not valid UTF-8 still loads.
+std::string ProgramFolder() {
+  std::string exe(4096, '\0');
+  for (;;) {
+    const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+    if (n < 0)
+      break;
+    if (static_cast<std::size_t>(n) < exe.size()) {
+      exe.resize(static_cast<std::size_t>(n));
+      const std::size_t slash = exe.rfind('/');
+      return slash == std::string::npos || slash == 0 ? std::string("/") : exe.substr(0, slash);
+    }
+    exe.resize(exe.size() * 2);
+  }
+  return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+}
 
 // The folder and each file that failed, one line each, for the detail text of
 // "Files not find!". A folder name that is not valid UTF-8 shows replacement
@@ -84,9 +102,9 @@ private:
 
 } // namespace
 
-MainWindow::MainWindow(BoardState &state, QString programFolder, QWidget *parent)
+MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *parent)
     : QWidget(parent), state_(state),
-      programFolder_(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : std::move(programFolder)) {
+      programFolder_(programFolder.empty() ? ProgramFolder() : std::move(programFolder)) {
   setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QStringLiteral("Kelvo V1.1.4.1 - Fixture Viewer"));
   setWindowIcon(MakeIcon());
@@ -253,7 +271,7 @@ void MainWindow::RunCommand(const std::function<void()> &command) {
 void MainWindow::StartUp() {
   surface_.SetCursor(CursorShape::HourGlass);
   SetDefaultPalette(state_);
-  state_.DataDir = ToLocal(programFolder_) + "/";
+  state_.DataDir = programFolder_ + "/";
   // Without a window manager showMaximized() alone leaves the window small.
   if (QScreen *s = screen())
     setGeometry(s->availableGeometry());
@@ -397,10 +415,10 @@ void MainWindow::ChooseFolderAndLoad() {
   if (!folderDialog_ || folderDialog_->exec() != QDialog::Accepted)
     return;
   BusyCursor busy(surface_);
-  QString folder = folderDialog_->OpenedFolder();
-  if (!folder.endsWith(QLatin1Char('/')))
-    folder += QLatin1Char('/');
-  state_.DataDir = ToLocal(folder);
+  std::string folder = folderDialog_->OpenedFolder().toStdString();
+  if (folder.empty() || folder.back() != '/')
+    folder += '/';
+  state_.DataDir = folder;
   LoadAndShow();
 }
 

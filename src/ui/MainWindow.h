@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "board/BoardState.h"
@@ -31,7 +32,7 @@ class MainWindow : public QWidget {
 public:
   // `programFolder` is the folder of the running program (its data folder at
   // start); empty means the folder of this executable.
-  explicit MainWindow(BoardState &state, QString programFolder = {}, QWidget *parent = nullptr);
+  explicit MainWindow(BoardState &state, std::string programFolder = {}, QWidget *parent = nullptr);
   ~MainWindow() override;
 
   void SetDialogs(ProbeSearchDialog *probeSearch, ComponentSearchDialog *componentSearch, FolderDialog *dataFolder);
@@ -109,7 +110,7 @@ private:
 
   BoardState &state_;
   QtSurface surface_;
-  QString programFolder_;
+  std::string programFolder_; // bytes, as the file system names it
   bool started_ = false;
   bool startedUp_ = false;
   QPoint rightPress_;

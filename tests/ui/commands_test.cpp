@@ -88,7 +88,7 @@ class CommandsTest : public QObject {
     dir = std::make_unique<TempDir>();
     WriteBoard(dir->Path(), board);
     state = std::make_unique<BoardState>();
-    form = std::make_unique<MainWindow>(*state, QString::fromStdString(dir->Path()));
+    form = std::make_unique<MainWindow>(*state, dir->Path());
     probe = std::make_unique<ProbeSearchDialog>(form.get());
     comp = std::make_unique<ComponentSearchDialog>(form.get());
     folder = std::make_unique<FolderDialog>(form.get());
@@ -246,7 +246,7 @@ private slots:
     b.Pins[0].Part = "Q9";
     WriteBoard(path, b);
     WhenModal([&](QWidget *w) {
-      static_cast<FolderDialog *>(w)->OpenFolder(QString::fromStdString(path));
+      static_cast<FolderDialog *>(w)->OpenFolder(QByteArray::fromStdString(path));
       w->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     });
     Click("loadButton");
@@ -256,11 +256,30 @@ private slots:
     QCOMPARE(form->StatusText(4), QStringLiteral("T/B: Top"));
   }
 
+  // Its path used to be decoded to text, which could not name it again:
+  // "Files not find!" with the board right there.
+  void loadFromAFolderNamedInBytesThatAreNotUtf8() {
+    Start();
+    TempDir other;
+    const std::string path = other.Path() + "/b_bad\xff\xfe";
+    BoardDescription b = Board();
+    b.Pins[0].Part = "Q9";
+    WriteBoard(path, b);
+    WhenModal([&](QWidget *w) {
+      static_cast<FolderDialog *>(w)->OpenFolder(QByteArray::fromStdString(path));
+      w->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+    });
+    Click("loadButton");
+    QCOMPARE(state->DataDir, path + "/");
+    QVERIFY(state->Pins[1].Part == "Q9");
+    QVERIFY(form->Button("redrawButton")->isEnabled());
+  }
+
   void loadFromAFolderWithoutTheFilesSaysSoAndKeepsTheChosenFolder() {
     Start();
     TempDir empty;
     WhenModal([&](QWidget *w) {
-      static_cast<FolderDialog *>(w)->OpenFolder(QString::fromStdString(empty.Path()));
+      static_cast<FolderDialog *>(w)->OpenFolder(QByteArray::fromStdString(empty.Path()));
       w->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     });
     SeenBox box;
@@ -281,14 +300,14 @@ private slots:
     const double x = state->Pins[1].X;
     TempDir other;
     WhenModal([&](QWidget *w) {
-      static_cast<FolderDialog *>(w)->OpenFolder(QString::fromStdString(other.Path()));
+      static_cast<FolderDialog *>(w)->OpenFolder(QByteArray::fromStdString(other.Path()));
       w->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
     });
     Click("loadButton");
     QCOMPARE(state->DataDir, before);
     QCOMPARE(state->Pins[1].X, x);
     // The dialog keeps where the user went.
-    QCOMPARE(folder->OpenedFolder(), QString::fromStdString(other.Path()));
+    QCOMPARE(folder->OpenedFolder(), QByteArray::fromStdString(other.Path()));
   }
 
   void reloadOfTheSameFolderResetsTheViewAndKeepsThePickText() {
@@ -302,7 +321,7 @@ private slots:
     Click("probeSearchButton");
     form->Surface().SetStatusText(0, "Part:U12");
     WhenModal([&](QWidget *w) {
-      static_cast<FolderDialog *>(w)->OpenFolder(QString::fromStdString(dir->Path()));
+      static_cast<FolderDialog *>(w)->OpenFolder(QByteArray::fromStdString(dir->Path()));
       w->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     });
     Click("loadButton");

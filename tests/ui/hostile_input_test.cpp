@@ -3,7 +3,7 @@
 // loads that leave the board as it was, and base scales that cannot be shown.
 #include <QDir>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
@@ -69,7 +69,7 @@ class HostileInputTest : public QObject {
     dir = std::make_unique<TempDir>();
     WriteBoard(dir->Path(), board);
     state = std::make_unique<BoardState>();
-    form = std::make_unique<MainWindow>(*state, QString::fromStdString(dir->Path()));
+    form = std::make_unique<MainWindow>(*state, dir->Path());
     probe = std::make_unique<ProbeSearchDialog>(form.get());
     comp = std::make_unique<ComponentSearchDialog>(form.get());
     folder = std::make_unique<FolderDialog>(form.get());
@@ -163,12 +163,11 @@ private slots:
     const QString path = QString::fromStdString(root.Path()) + QLatin1Char('/') + name;
     QVERIFY(QDir().mkpath(path));
     FolderDialog d;
-    d.OpenFolder(path);
-    auto *list = d.findChild<QListWidget *>(QStringLiteral("folderList"));
-    QListWidgetItem *opened = list->currentItem();
-    QVERIFY(opened);
-    QCOMPARE(opened->text(), name);
-    QCOMPARE(ToolTipShows(opened->toolTip()), path);
+    d.OpenFolder(path.toUtf8());
+    const QModelIndex opened = d.findChild<QListView *>(QStringLiteral("folderList"))->currentIndex();
+    QVERIFY(opened.isValid());
+    QCOMPARE(opened.data().toString(), name);
+    QCOMPARE(ToolTipShows(opened.data(Qt::ToolTipRole).toString()), path);
   }
 
   void failedLoadShowsPlainDetailsNamingEachFileAndWhy() {

@@ -56,7 +56,7 @@ class MainWindowTest : public QObject {
     if (breakFile)
       std::filesystem::remove(dir->File(breakFile));
     state = std::make_unique<BoardState>();
-    form = std::make_unique<MainWindow>(*state, QString::fromStdString(dir->Path()));
+    form = std::make_unique<MainWindow>(*state, dir->Path());
     if (box)
       AnswerMessageBox(box);
     form->show();
@@ -173,7 +173,7 @@ private slots:
 
   void statusBarHasSixFieldsWithTheirWidthsAndStartingTexts() {
     state = std::make_unique<BoardState>();
-    form = std::make_unique<MainWindow>(*state, QStringLiteral("/nonexistent"));
+    form = std::make_unique<MainWindow>(*state, "/nonexistent");
     const int widths[] = {100, 80, 260, 150, 100};
     const char *texts[] = {"Part:", "Pin:", "Net:", "Probe:", "T/B:", "Rotation:"};
     const char *names[] = {"partField", "pinField", "netField", "probeField", "sideField", "rotationField"};

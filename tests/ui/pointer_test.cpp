@@ -83,7 +83,7 @@ class PointerTest : public QObject {
     dir = std::make_unique<TempDir>();
     WriteBoard(dir->Path(), Board());
     state = std::make_unique<BoardState>();
-    form = std::make_unique<MainWindow>(*state, QString::fromStdString(dir->Path()));
+    form = std::make_unique<MainWindow>(*state, dir->Path());
     probe = std::make_unique<ProbeSearchDialog>(form.get());
     comp = std::make_unique<ComponentSearchDialog>(form.get());
     folder = std::make_unique<FolderDialog>(form.get());
