@@ -10,6 +10,9 @@ PlainMessageBox::PlainMessageBox(Icon icon, const QString &title, const QString 
                                  QWidget *parent)
     : QMessageBox(icon, title, QString(), buttons, parent) {
   setTextFormat(Qt::PlainText);
+  // A message can be selected with the mouse and pasted into a repair
+  // ticket; the keyboard stays with the buttons.
+  setTextInteractionFlags(Qt::TextSelectableByMouse);
   setText(text);
 }
 
