@@ -5,6 +5,7 @@
 // memory and arithmetic faults; the checks below catch a loader that accepts
 // or refuses the wrong files, a short string longer than its capacity, and
 // a view left in a state no command may leave.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <unistd.h>
 
@@ -281,10 +283,18 @@ void Command(BoardState &s, NullSurface &c, int op) {
     Flip(s);
     FUZZ_CHECK(s.CurSide == kTop || s.CurSide == kBottom);
     break;
-  case 8:
+  case 8: {
+    // A home point that is not a number must not turn the board into NaN:
+    // finite coordinates stay numbers (sums of finite values never give NaN).
+    std::vector<bool> finite;
+    for (std::size_t i = 1; i <= s.PinCount; ++i)
+      finite.push_back(std::isfinite(s.Pins[i].X) && std::isfinite(s.Pins[i].Y));
     HomeView(s);
     FUZZ_CHECK(s.Rotation == 0 && s.CurSide == kTop && s.Scale == s.BaseScale);
+    for (std::size_t i = 1; i <= s.PinCount; ++i)
+      FUZZ_CHECK(!finite[i - 1] || !(std::isnan(s.Pins[i].X) || std::isnan(s.Pins[i].Y)));
     break;
+  }
   default:
     RotateQuarter(s); // a building block: no redraw of its own
     CheckView(s);
