@@ -10,22 +10,25 @@
 namespace kelvo::test {
 
 void WhenModal(std::function<void(QWidget *)> answer, int timeoutMs) {
+  // A timer owned by the application: if the test ends before a modal shows,
+  // it goes with the application rather than outlive it.
+  auto *poll = new QTimer(qApp);
+  poll->setInterval(10);
   auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [answer, clock, timeoutMs, poll]() {
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, answer = std::move(answer), clock, timeoutMs] {
     if (QWidget *w = QApplication::activeModalWidget(); w && w->isVisible()) {
+      poll->stop();
+      poll->deleteLater();
       answer(w);
-      *poll = nullptr; // break the cycle
       return;
     }
     if (clock->elapsed() > timeoutMs) {
-      *poll = nullptr;
-      return;
+      poll->stop();
+      poll->deleteLater();
     }
-    QTimer::singleShot(10, *poll);
-  };
-  QTimer::singleShot(0, *poll);
+  });
+  poll->start();
 }
 
 void AnswerMessageBox(SeenBox *seen, const QString &button, int timeoutMs) {
