@@ -86,7 +86,9 @@ private:
 } // namespace
 
 int main(int argc, char **argv) {
+  // A screen as large as the window, so that every point of it is on screen.
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
   kelvo::Application app(argc, argv);
   const int rounds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 4;
   const int perRound = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20000;
@@ -106,7 +108,9 @@ int main(int argc, char **argv) {
   QTest::qWait(50);
   while (!window.StartedUp())
     QTest::qWait(10);
+  window.showNormal();
   window.setGeometry(0, 0, 1920, 1080);
+  QTest::qWait(50);
 
   std::mt19937 rng(20261214);
   Answerer answerer(rng);
