@@ -48,6 +48,12 @@ struct BoardState {
   bool SelIsPin = false;
   std::int32_t SelX = 0;
   std::int32_t SelY = 0;
+  std::uint32_t SelIndex = 0; // its slot, so that moves that keep the pick can find it again
+
+  // The wheel's and the pinch's zoom, unrounded: Scale is its nearest whole
+  // number, and turns too small to change Scale still add up here. Taken
+  // afresh from Scale whenever another command has changed it.
+  double ZoomScale = 0;
 
   // Zoom box.
   bool ZoomInBox = false;

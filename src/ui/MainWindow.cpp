@@ -5,11 +5,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFrame>
+#include <QGestureEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -17,6 +20,9 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <cmath>
 #include <exception>
 
 #include <unistd.h>
@@ -31,6 +37,7 @@
 #include "ui/ProbeSearchDialog.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
+#include "view/Navigation.h"
 #include "view/Pointer.h"
 #include "view/StartView.h"
 #include "view/Transforms.h"
@@ -110,6 +117,10 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
   setWindowIcon(MakeIcon());
   setGeometry(123, 121, 800, 540);
   setFocusPolicy(Qt::StrongFocus);
+  // Pinch on a touch screen zooms; unaccepted touches still reach the
+  // handlers below as mouse events.
+  setAttribute(Qt::WA_AcceptTouchEvents);
+  grabGesture(Qt::PinchGesture);
   // The board image covers the whole client area, which it keeps black where
   // nothing is drawn; the window itself paints no background.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -308,7 +319,38 @@ bool MainWindow::event(QEvent *e) {
   case QEvent::Hide:
     // The window has lost the mouse: the release of a drag would never come.
     RunCommand([this] { EndDrag(); });
+    panning_ = false;
     break;
+  case QEvent::ToolTip: {
+    auto *help = static_cast<QHelpEvent *>(e);
+    RunCommand([&] { ShowHoverTip(help->pos(), help->globalPos()); });
+    return true;
+  }
+  case QEvent::NativeGesture: {
+    // A touchpad's pinch: the value is the change of scale since the last one.
+    auto *g = static_cast<QNativeGestureEvent *>(e);
+    if (g->gestureType() == Qt::ZoomNativeGesture) {
+      const QPoint at = g->position().toPoint();
+      const double factor = 1.0 + g->value();
+      RunCommand([&] { ZoomAtPointer(at, factor); });
+      return true;
+    }
+    break;
+  }
+  case QEvent::Gesture: {
+    // A touch screen's pinch.
+    auto *g = static_cast<QGestureEvent *>(e);
+    if (auto *pinch = static_cast<QPinchGesture *>(g->gesture(Qt::PinchGesture))) {
+      if (pinch->changeFlags() & QPinchGesture::ScaleFactorChanged) {
+        const QPoint at = mapFromGlobal(pinch->centerPoint()).toPoint();
+        const double factor = pinch->scaleFactor();
+        RunCommand([&] { ZoomAtPointer(at, factor); });
+      }
+      g->accept(pinch);
+      return true;
+    }
+    break;
+  }
   default:
     break;
   }
@@ -545,6 +587,8 @@ void MainWindow::HandleArrowKey(int key) {
 void MainWindow::keyPressEvent(QKeyEvent *e) {
   // A key may open a box, which would swallow the release of a drag.
   RunCommand([this] { EndDrag(); });
+  if (HandleShortcut(e))
+    return;
   const bool alt = e->modifiers() & Qt::AltModifier;
   switch (e->key()) {
   case Qt::Key_Left:
@@ -602,17 +646,98 @@ void MainWindow::HandleMouseRelease(int x, int y) {
 
 void MainWindow::mousePressEvent(QMouseEvent *e) {
   const QPoint p = e->position().toPoint();
+  if (e->button() == Qt::MiddleButton) {
+    // The middle button drags the board; a zoom box under way ends first.
+    RunCommand([this] { EndDrag(); });
+    panFrom_ = p;
+    panning_ = true;
+  }
   RunCommand([&] { HandleMousePress(e->buttons(), e->modifiers(), p.x(), p.y()); });
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent *e) {
   const QPoint p = e->position().toPoint();
+  if (panning_ && (e->buttons() & Qt::MiddleButton)) {
+    const QPoint d = p - panFrom_;
+    panFrom_ = p;
+    if (!d.isNull())
+      RunCommand([this, d] { PanBy(d.x(), d.y()); });
+    return;
+  }
   RunCommand([&] { HandleMouseMove(p.x(), p.y()); });
 }
 
 void MainWindow::mouseReleaseEvent(QMouseEvent *e) {
   const QPoint p = e->position().toPoint();
+  if (e->button() == Qt::MiddleButton)
+    panning_ = false;
   RunCommand([&] { HandleMouseRelease(p.x(), p.y()); });
+}
+
+// ---------------------------------------------------------------- wheel, pinch, fit, hover
+
+DrawArea MainWindow::BoardArea() const {
+  return {0, kToolStripHeight, width(), std::max(0, height() - kToolStripHeight - kStatusBarHeight)};
+}
+
+void MainWindow::RedrawKeepingPick() {
+  DrawBoard(state_, surface_);
+  RedrawPick(state_, surface_);
+}
+
+void MainWindow::ZoomAtPointer(QPoint at, double factor) {
+  EndDrag();
+  ZoomAbout(state_, at.x(), at.y(), factor, LargestZoomScale(state_, BoardArea()));
+  RedrawKeepingPick();
+}
+
+void MainWindow::PanBy(double dx, double dy) {
+  EndDrag();
+  PanPixels(state_, dx, dy);
+  RedrawKeepingPick();
+}
+
+void MainWindow::FitToWindow() {
+  if (FitView(state_, BoardArea()))
+    RedrawKeepingPick();
+}
+
+bool MainWindow::HandleShortcut(QKeyEvent *e) {
+  const bool ctrl = e->modifiers() & Qt::ControlModifier;
+  if (e->key() == Qt::Key_Home || (ctrl && e->key() == Qt::Key_0)) {
+    RunCommand([this] { FitToWindow(); });
+    return true;
+  }
+  return false;
+}
+
+void MainWindow::wheelEvent(QWheelEvent *e) {
+  // Eighths of a degree: a standard notch is 120; finer wheels and touchpads
+  // send parts of one.
+  const double notchesY = e->angleDelta().y() / 120.0;
+  const double notchesX = e->angleDelta().x() / 120.0;
+  const QPoint at = e->position().toPoint();
+  if (e->modifiers() & Qt::ShiftModifier) {
+    RunCommand([&] { PanBy(0, notchesY * kNotchPanPixels); });
+  } else if (e->modifiers() & Qt::ControlModifier) {
+    RunCommand([&] { PanBy(notchesY * kNotchPanPixels, 0); });
+  } else if (notchesY != 0) {
+    RunCommand([&] { ZoomAtPointer(at, std::pow(kNotchZoomFactor, notchesY)); });
+  } else if (notchesX != 0) {
+    RunCommand([&] { PanBy(notchesX * kNotchPanPixels, 0); });
+  }
+  e->accept();
+}
+
+void MainWindow::ShowHoverTip(const QPoint &at, const QPoint &globalAt) {
+  const std::optional<ItemRef> item = ItemAt(state_, at.x(), at.y());
+  if (!item) {
+    QToolTip::hideText();
+    return;
+  }
+  const std::string text = DescribeItem(state_, *item);
+  QToolTip::showText(globalAt, PlainToolTip(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))),
+                     this);
 }
 
 // ---------------------------------------------------------------- painting

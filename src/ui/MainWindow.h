@@ -14,6 +14,7 @@
 
 #include "board/BoardState.h"
 #include "ui/QtSurface.h"
+#include "view/Navigation.h"
 
 class QLabel;
 class QToolButton;
@@ -60,6 +61,16 @@ public:
   void ShowVersion();
   void AskExit();
 
+  // Moves that keep the pick and the info fields: zoom about a pixel by a
+  // factor (the wheel, the pinch), pan by pixels (middle-button drag, Shift
+  // or Ctrl with the wheel), and fit the viewed side into the board area
+  // (Home, Ctrl+0).
+  void ZoomAtPointer(QPoint at, double factor);
+  void PanBy(double dx, double dy);
+  void FitToWindow();
+  // Where the board shows: between the tool strip and the status bar.
+  DrawArea BoardArea() const;
+
   // Keyboard and pointer.
   void HandleCharacter(char key);
   void HandleArrowKey(int key); // Qt::Key_Left, _Up, _Right or _Down
@@ -91,11 +102,17 @@ protected:
   void mousePressEvent(QMouseEvent *e) override;
   void mouseMoveEvent(QMouseEvent *e) override;
   void mouseReleaseEvent(QMouseEvent *e) override;
+  void wheelEvent(QWheelEvent *e) override;
   void closeEvent(QCloseEvent *e) override;
 
 private:
   struct ButtonDef;
   void ScheduleStartUp();
+  // Keys with Ctrl, and keys without a character, that no button or table
+  // entry uses. True when the key was one of them.
+  bool HandleShortcut(QKeyEvent *e);
+  void RedrawKeepingPick();
+  void ShowHoverTip(const QPoint &at, const QPoint &globalAt);
   // Ends a zoom box drag without zooming, as any command or box that starts
   // during it must.
   void EndDrag();
@@ -114,6 +131,8 @@ private:
   bool started_ = false;
   bool startedUp_ = false;
   QPoint rightPress_;
+  QPoint panFrom_; // where the middle-button drag was last seen
+  bool panning_ = false;
 
   QFrame *toolStrip_ = nullptr;
   QFrame *toolBar_ = nullptr;

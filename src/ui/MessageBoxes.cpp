@@ -1,6 +1,5 @@
 #include "ui/MessageBoxes.h"
 
-#include <QTextDocument>
 
 #include "ui/AppInfo.h"
 
@@ -16,7 +15,9 @@ PlainMessageBox::PlainMessageBox(Icon icon, const QString &title, const QString 
   setText(text);
 }
 
-QString PlainToolTip(const QString &text) { return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal); }
+QString PlainToolTip(const QString &text) {
+  return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
 
 QString ErrorBoxText(const QString &message) {
   if (!message.isEmpty() && message.back() > QLatin1Char('.'))

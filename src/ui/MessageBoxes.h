@@ -16,7 +16,7 @@ public:
 };
 
 // A tooltip string that shows `text` exactly: tooltips take no text format,
-// so the text goes in as escaped rich text with its white space kept.
+// so the text goes in as escaped rich text, on one line.
 QString PlainToolTip(const QString &text);
 
 // The text of an error box: a full stop is added when the last character

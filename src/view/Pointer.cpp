@@ -61,6 +61,7 @@ void PickAt(BoardState &s, DrawSurface &c, std::int32_t x, std::int32_t y) {
     s.SelIsPin = true;
     s.SelX = px;
     s.SelY = py;
+    s.SelIndex = static_cast<std::uint32_t>(i);
     c.SetPenColor(s.Palette[kPalettePick]);
     c.Ellipse(px, py, AddPixels(px, m), AddPixels(py, -m));
   }
@@ -81,9 +82,61 @@ void PickAt(BoardState &s, DrawSurface &c, std::int32_t x, std::int32_t y) {
     s.SelIsPin = false;
     s.SelX = px;
     s.SelY = py;
+    s.SelIndex = static_cast<std::uint32_t>(i);
     c.SetPenColor(s.Palette[kPalettePick]);
     c.Rectangle(px, py, AddPixels(px, m), AddPixels(py, -m));
   }
+}
+
+std::optional<ItemRef> ItemAt(const BoardState &s, std::int32_t x, std::int32_t y) {
+  if (!HasUsableScale(s))
+    return std::nullopt;
+  const std::int32_t m = MarkerSize(s);
+  std::optional<ItemRef> hit;
+  for (std::uint32_t i = 1; i <= s.PinCount; ++i) {
+    const std::optional<Point> at = MarkerCorner(s, s.Pins[i]);
+    if (at && InMarker(at->x, at->y, m, x, y))
+      hit = ItemRef{true, i};
+  }
+  if (hit)
+    return hit;
+  for (std::uint32_t i = 1; i <= s.NailCount; ++i) {
+    const std::optional<Point> at = MarkerCorner(s, s.Nails[i]);
+    if (at && InMarker(at->x, at->y, m, x, y))
+      hit = ItemRef{false, i};
+  }
+  return hit;
+}
+
+std::string DescribeItem(const BoardState &s, const ItemRef &item) {
+  constexpr const char *kDot = " \xB7 ";
+  if (!item.isPin)
+    return "nail " + std::to_string(s.Nails[item.index].Number);
+  const Pin &p = s.Pins[item.index];
+  return p.Part.Str() + " pin " + std::to_string(p.PinNo) + kDot + "net " + p.Net.Str() + kDot + "probe " +
+         std::to_string(p.Probe);
+}
+
+void RedrawPick(BoardState &s, DrawSurface &c) {
+  if (s.SelColor == 0 || !HasUsableScale(s))
+    return;
+  const bool known =
+      s.SelIsPin ? s.SelIndex >= 1 && s.SelIndex <= s.PinCount : s.SelIndex >= 1 && s.SelIndex <= s.NailCount;
+  const std::optional<Point> at = !known       ? std::nullopt
+                                  : s.SelIsPin ? MarkerCorner(s, s.Pins[s.SelIndex])
+                                               : MarkerCorner(s, s.Nails[s.SelIndex]);
+  if (!at) {
+    s.SelColor = 0; // gone from view: nothing left to restore at the next pick
+    return;
+  }
+  const std::int32_t m = MarkerSize(s);
+  s.SelX = at->x;
+  s.SelY = at->y;
+  c.SetPenColor(s.Palette[kPalettePick]);
+  if (s.SelIsPin)
+    c.Ellipse(s.SelX, s.SelY, AddPixels(s.SelX, m), AddPixels(s.SelY, -m));
+  else
+    c.Rectangle(s.SelX, s.SelY, AddPixels(s.SelX, m), AddPixels(s.SelY, -m));
 }
 
 void BeginZoomBox(BoardState &s, DrawSurface &c, std::int32_t x, std::int32_t y) {

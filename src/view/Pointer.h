@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "board/BoardState.h"
 #include "view/DrawSurface.h"
@@ -14,6 +16,28 @@ namespace kelvo {
 // the item in fields 0..3 and marks it in the pick colour. Every hit is
 // processed in index order, so the highest index wins; a miss changes nothing.
 void PickAt(BoardState &s, DrawSurface &surface, std::int32_t x, std::int32_t y);
+
+// A pin or a nail, by its slot.
+struct ItemRef {
+  bool isPin = false;
+  std::uint32_t index = 0;
+  bool operator==(const ItemRef &) const = default;
+};
+
+// The item a click at (x, y) would pick, by the same hit rule, without
+// drawing or changing anything: the last pin of the viewed side whose marker
+// square holds the pixel, else the last such nail.
+std::optional<ItemRef> ItemAt(const BoardState &s, std::int32_t x, std::int32_t y);
+
+// What a click on the item would show, in one line of 8-bit characters (the
+// names as stored): "U9 pin 42 \xB7 net N162 \xB7 probe 163" for a pin,
+// "nail 163" for a nail. The separator is the middle dot of Latin-1.
+std::string DescribeItem(const BoardState &s, const ItemRef &item);
+
+// After a move that keeps the pick (wheel, pinch, middle-button drag, fit):
+// the picked item's marker drawn again in the pick colour where the item now
+// lies, and remembered there. Nothing when no item is picked.
+void RedrawPick(BoardState &s, DrawSurface &surface);
 
 // The press that starts a zoom box. A press during a drag erases the band drawn
 // so far, puts back the pen mode saved at the first press (so the rest of the

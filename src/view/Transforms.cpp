@@ -41,13 +41,6 @@ void MoveOutline(BoardState &s, double dx, double dy) {
   }
 }
 
-void Pan(BoardState &s, double dx, double dy) {
-  MovePins(s, dx, dy);
-  MoveNails(s, dx, dy);
-  MoveParts(s, dx, dy);
-  MoveOutline(s, dx, dy);
-}
-
 template <typename Record> void TurnPoint(Record &r) {
   const double oldX = r.X;
   r.X = r.Y;
@@ -65,10 +58,17 @@ double WholeUnitsTowardCentre(std::int32_t half, std::int32_t p, std::int32_t sc
 
 } // namespace
 
-void ShiftRight(BoardState &s) { Pan(s, kPanStep, 0.0); }
-void ShiftLeft(BoardState &s) { Pan(s, -kPanStep, 0.0); }
-void ShiftDown(BoardState &s) { Pan(s, 0.0, kPanStep); }
-void ShiftUp(BoardState &s) { Pan(s, 0.0, -kPanStep); }
+void MoveBoard(BoardState &s, double dx, double dy) {
+  MovePins(s, dx, dy);
+  MoveNails(s, dx, dy);
+  MoveParts(s, dx, dy);
+  MoveOutline(s, dx, dy);
+}
+
+void ShiftRight(BoardState &s) { MoveBoard(s, kPanStep, 0.0); }
+void ShiftLeft(BoardState &s) { MoveBoard(s, -kPanStep, 0.0); }
+void ShiftDown(BoardState &s) { MoveBoard(s, 0.0, kPanStep); }
+void ShiftUp(BoardState &s) { MoveBoard(s, 0.0, -kPanStep); }
 
 void ZoomIn(BoardState &s) {
   // 64-bit so that a Scale near the int32 minimum cannot wrap past the clamp.

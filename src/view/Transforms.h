@@ -17,6 +17,9 @@ inline constexpr std::int32_t kMaxZoomScale = 25000;
 inline constexpr double kTurnPivot = 8000.0;
 inline constexpr double kBoxTurnAdjust = 20.0;
 
+// Every x of the loaded records of all four arrays + dx, every y + dy.
+void MoveBoard(BoardState &s, double dx, double dy);
+
 // Every x (or y) of the loaded records of all four arrays +/- 500.
 void ShiftRight(BoardState &s);
 void ShiftLeft(BoardState &s);

@@ -1,0 +1,134 @@
+#include "view/Navigation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "view/Transforms.h"
+
+namespace kelvo {
+namespace {
+
+class Extent {
+public:
+  void Add(double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y))
+      return;
+    b_.left = any_ ? std::min(b_.left, x) : x;
+    b_.right = any_ ? std::max(b_.right, x) : x;
+    b_.top = any_ ? std::min(b_.top, y) : y;
+    b_.bottom = any_ ? std::max(b_.bottom, y) : y;
+    any_ = true;
+  }
+  std::optional<Bounds> Get() const { return any_ ? std::optional<Bounds>(b_) : std::nullopt; }
+
+private:
+  Bounds b_;
+  bool any_ = false;
+};
+
+} // namespace
+
+std::optional<Bounds> SideBounds(const BoardState &s) {
+  Extent outline;
+  bool hasOutline = false;
+  for (std::size_t i = 3; i <= s.OutlineCount; ++i) {
+    if (s.Outline[i].Side == s.CurSide) {
+      outline.Add(s.Outline[i].X, s.Outline[i].Y);
+      hasOutline = true;
+    }
+  }
+  if (hasOutline) {
+    const OutlinePoint &start = s.CurSide == kTop ? s.Outline[1] : s.Outline[2];
+    outline.Add(start.X, start.Y);
+    return outline.Get();
+  }
+  Extent items;
+  for (std::size_t i = 1; i <= s.PinCount; ++i)
+    if (s.Pins[i].Side == s.CurSide)
+      items.Add(s.Pins[i].X, s.Pins[i].Y);
+  for (std::size_t i = 1; i <= s.NailCount; ++i)
+    if (s.Nails[i].Side == s.CurSide)
+      items.Add(s.Nails[i].X, s.Nails[i].Y);
+  for (std::size_t i = 1; i <= s.PartCount; ++i) {
+    const PartBox &b = s.Parts[i];
+    if (b.Side == s.CurSide) {
+      items.Add(b.X1, b.Y1);
+      items.Add(b.X2, b.Y2);
+    }
+  }
+  return items.Get();
+}
+
+std::optional<std::int32_t> FitScale(const Bounds &b, const DrawArea &area) {
+  const double room[2] = {static_cast<double>(area.width) - 2.0 * kFitMargin,
+                          static_cast<double>(area.height) - 2.0 * kFitMargin};
+  if (room[0] < 1 || room[1] < 1)
+    return std::nullopt;
+  const double extent[2] = {b.right - b.left, b.bottom - b.top};
+  // World units per 1024 pixels that the extent needs along each axis; the
+  // smallest whole scale is the larger need, rounded up.
+  long double need = 0;
+  for (int axis = 0; axis < 2; ++axis)
+    need = std::max(need, static_cast<long double>(extent[axis]) * 1024.0L / room[axis]);
+  if (!(need > 0))
+    return std::nullopt;
+  const long double scale = std::ceil(need);
+  if (scale >= std::numeric_limits<std::int32_t>::max())
+    return std::numeric_limits<std::int32_t>::max();
+  return std::max(kMinZoomScale, static_cast<std::int32_t>(scale));
+}
+
+std::int32_t LargestZoomScale(const BoardState &s, const DrawArea &area) {
+  std::int32_t largest = kMaxZoomScale;
+  if (const std::optional<Bounds> b = SideBounds(s))
+    if (const std::optional<std::int32_t> fit = FitScale(*b, area))
+      largest = std::max(largest, *fit);
+  return largest;
+}
+
+void ZoomAbout(BoardState &s, std::int32_t x, std::int32_t y, double factor, std::int32_t largestScale) {
+  if (!(factor > 0) || !std::isfinite(factor))
+    return;
+  const std::int32_t oldScale = s.Scale;
+  if (std::lround(s.ZoomScale) != oldScale || !std::isfinite(s.ZoomScale))
+    s.ZoomScale = oldScale;
+  const double low = kMinZoomScale;
+  const double high = std::max(largestScale, kMinZoomScale);
+  s.ZoomScale = std::clamp(s.ZoomScale / factor, low, high);
+  s.Scale = static_cast<std::int32_t>(std::lround(s.ZoomScale));
+  if (s.Scale == oldScale || oldScale <= 0)
+    return;
+  // The board point under (x, y) lay at x / 1024 * oldScale; it must lie at
+  // x / 1024 * newScale, so every coordinate moves by the difference.
+  const long double change = static_cast<long double>(s.Scale) - oldScale;
+  MoveBoard(s, static_cast<double>(x / 1024.0L * change), static_cast<double>(y / 1024.0L * change));
+}
+
+void PanPixels(BoardState &s, double dx, double dy) {
+  if (s.Scale <= 0)
+    return;
+  MoveBoard(s, static_cast<double>(dx / 1024.0L * s.Scale), static_cast<double>(dy / 1024.0L * s.Scale));
+}
+
+bool FitView(BoardState &s, const DrawArea &area) {
+  const std::optional<Bounds> b = SideBounds(s);
+  if (!b)
+    return false;
+  const std::optional<std::int32_t> scale = FitScale(*b, area);
+  // A single point has no extent to fit: it is only centred.
+  if (!scale && (area.width <= 2 * kFitMargin || area.height <= 2 * kFitMargin))
+    return false;
+  if (scale)
+    s.Scale = *scale;
+  if (s.Scale <= 0)
+    return false;
+  const long double centreX = area.left + area.width / 2.0L, centreY = area.top + area.height / 2.0L;
+  const long double worldX = (static_cast<long double>(b->left) + b->right) / 2;
+  const long double worldY = (static_cast<long double>(b->top) + b->bottom) / 2;
+  MoveBoard(s, static_cast<double>(centreX / 1024.0L * s.Scale - worldX),
+            static_cast<double>(centreY / 1024.0L * s.Scale - worldY));
+  return true;
+}
+
+} // namespace kelvo

@@ -1,0 +1,67 @@
+// The moves a board viewer's user reaches for first: zoom about the pointer
+// (wheel, pinch), pan by pixels (middle-button drag, Shift or Ctrl with the
+// wheel) and fit the board to the window. Like the other view transforms they
+// rewrite the stored coordinates and Scale; none of them redraws.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "board/BoardState.h"
+
+namespace kelvo {
+
+// One notch of a standard wheel zooms by this factor.
+inline constexpr double kNotchZoomFactor = 1.25;
+// One notch of Shift or Ctrl with the wheel pans by this many pixels.
+inline constexpr double kNotchPanPixels = 60.0;
+// Room kept free on each side of a fitted board, in pixels.
+inline constexpr std::int32_t kFitMargin = 16;
+
+// Where the board shows: the client area between the tool strip and the
+// status bar, in client pixels.
+struct DrawArea {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+// An extent in world units.
+struct Bounds {
+  double left = 0;
+  double top = 0;
+  double right = 0;
+  double bottom = 0;
+};
+
+// The extent of the viewed side: its outline (the start point and the side's
+// points from slot 3 on), or, for a side without outline, its pins, nails and
+// part boxes. Coordinates that are not finite are left out. Nothing when the
+// side has nothing to show.
+std::optional<Bounds> SideBounds(const BoardState &s);
+
+// The smallest whole Scale at which `b` spans no more than the area less the
+// margin on each side, never below the In limit (1000). Nothing when the area
+// is too small to hold anything or `b` has no extent.
+std::optional<std::int32_t> FitScale(const Bounds &b, const DrawArea &area);
+
+// The largest Scale the wheel and the pinch reach: 25000, or the scale that
+// fits the viewed side if that is larger.
+std::int32_t LargestZoomScale(const BoardState &s, const DrawArea &area);
+
+// Zooms by `factor` about client pixel (x, y): above 1 the picture grows. The
+// board point under (x, y) stays there (within the pixel that truncation
+// allows). Scale stays whole, within 1000 and `largestScale`; what rounding
+// leaves over is kept for the next zoom, so that many small steps add up.
+void ZoomAbout(BoardState &s, std::int32_t x, std::int32_t y, double factor, std::int32_t largestScale);
+
+// Moves the picture by (dx, dy) pixels, right and down for positive values.
+void PanPixels(BoardState &s, double dx, double dy);
+
+// Fits the viewed side into `area`: FitScale, then its extent centred in the
+// area. Rotation and side stay. False, with nothing changed, when there is
+// nothing to fit or no room for it.
+bool FitView(BoardState &s, const DrawArea &area);
+
+} // namespace kelvo
