@@ -14,6 +14,7 @@
 #include "ui/QtSurface.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
+#include "view/Navigation.h"
 #include "view/Pointer.h"
 #include "view/StartView.h"
 #include "view/Transforms.h"
@@ -43,6 +44,9 @@ Fixture &Board() {
 }
 
 std::unique_ptr<BoardState> Copy() { return std::make_unique<BoardState>(*Board().loaded); }
+
+// The board area of a maximised 1920 x 1080 window.
+constexpr DrawArea kBoardArea{0, 41, 1920, 1018};
 
 // The main window's font.
 QFont WindowFont() {
@@ -219,6 +223,57 @@ void BM_PickCrowdedSpot(benchmark::State &st) {
   }
 }
 BENCHMARK(BM_PickCrowdedSpot)->Unit(benchmark::kMicrosecond);
+
+// One wheel notch about the middle of the picture, with its redraw; in and
+// out by turns so that the scale stays where the view started.
+void BM_WheelNotch(benchmark::State &st) {
+  auto s = Copy();
+  double factor = kNotchZoomFactor;
+  for (auto _ : st) {
+    ZoomAbout(*s, 960, 540, factor, LargestZoomScale(*s, kBoardArea));
+    DrawBoard(*s, Surface());
+    RedrawPick(*s, Surface());
+    Surface().Flush();
+    factor = 1 / factor;
+  }
+}
+BENCHMARK(BM_WheelNotch)->Unit(benchmark::kMillisecond);
+
+// One move of a middle-button drag, with its redraw.
+void BM_MiddleDragMove(benchmark::State &st) {
+  auto s = Copy();
+  int step = 7;
+  for (auto _ : st) {
+    PanPixels(*s, step, -step);
+    DrawBoard(*s, Surface());
+    RedrawPick(*s, Surface());
+    Surface().Flush();
+    step = -step;
+  }
+}
+BENCHMARK(BM_MiddleDragMove)->Unit(benchmark::kMillisecond);
+
+void BM_Fit(benchmark::State &st) {
+  auto s = Copy();
+  for (auto _ : st) {
+    FitView(*s, kBoardArea);
+    DrawBoard(*s, Surface());
+    RedrawPick(*s, Surface());
+    Surface().Flush();
+  }
+}
+BENCHMARK(BM_Fit)->Unit(benchmark::kMillisecond);
+
+// What the tooltip looks up where the most markers overlap.
+void BM_HoverCrowdedSpot(benchmark::State &st) {
+  auto s = Copy();
+  const std::int32_t x = ToScreen(*s, s->Pins[1].X), y = ToScreen(*s, s->Pins[1].Y);
+  for (auto _ : st) {
+    const std::optional<ItemRef> item = ItemAt(*s, x, y);
+    benchmark::DoNotOptimize(item ? DescribeItem(*s, *item) : std::string());
+  }
+}
+BENCHMARK(BM_HoverCrowdedSpot)->Unit(benchmark::kMicrosecond);
 
 // One probe wired to every pin: every pin matches, every box has a name to find.
 void BM_ProbeSearchOneProbeOnEveryPin(benchmark::State &st) {

@@ -95,6 +95,10 @@ awk -v start_ms="$start_ms" -v rss_mb="$rss_mb" -v growth_kb="$growth_kb" '
         upto("load (BM_Load)", t[b], 10, "ms")
       } else if (b == "BM_PickCrowdedSpot") {
         upto("pick at a crowded spot (BM_PickCrowdedSpot)", t[b], 2, "ms")
+      } else if (b == "BM_HoverCrowdedSpot") {
+        upto("hover look-up at a crowded spot (BM_HoverCrowdedSpot)", t[b], 1, "ms")
+      } else if (b == "BM_WheelNotch" || b == "BM_MiddleDragMove" || b == "BM_Fit") {
+        upto("navigation with redraw (" b ")", t[b], 16, "ms")
       } else if (b ~ /Search/) {
         upto("search (" b ")", t[b], 50, "ms")
       } else if (b == "BM_ResidentMemory") {

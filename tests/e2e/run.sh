@@ -75,6 +75,21 @@ stop_app() {
 
 snap() { import -window "$win" "$work/snap.png" 2>/dev/null; }
 
+# The row of the top outline edge once fitted: the board area lies between
+# the 41-pixel tool strip and the 21-pixel status bar of the client.
+fit_top() {
+  local w h
+  w=$(xwininfo -id "$win" | awk '/Width:/ {print $2}')
+  h=$(xwininfo -id "$win" | awk '/Height:/ {print $2}')
+  awk -v w="$w" -v h="$h" 'BEGIN {
+    ah = h - 41 - 21
+    s = 14000 * 1024 / (w - 32); t = 8000 * 1024 / (ah - 32); if (t > s) s = t
+    s = int(s) + (s > int(s))
+    # 8000 units of height centred on the middle row of the area
+    print int(41 + ah / 2 - 4000 * 1024 / s)
+  }'
+}
+
 # The colour at client pixel (x, y) as "r,g,b".
 pixel() {
   $convert "$work/snap.png" -format "%[fx:int(255*p{$1,$2}.r+.5)],%[fx:int(255*p{$1,$2}.g+.5)],%[fx:int(255*p{$1,$2}.b+.5)]" info: 2>/dev/null
@@ -180,6 +195,31 @@ if start_app --e2e; then
   stop_app
 else
   check "the program starts and shows its window" false
+fi
+
+# The wheel, the middle-button drag and fit on the real program. At Scale
+# 10240 the top outline runs from (100, 100) to (1500, 900).
+if start_app --e2e; then
+  poll 10 eval 'is_colour 800 100 $RED' || true
+  click_at 100 100 4
+  # One notch in about the outline's corner: Scale 8192, the corner stays and
+  # the right edge (world 15000) moves from x 1500 to 1850.
+  check "the wheel zooms in about the pointer" \
+    poll 5 eval 'is_colour 1850 500 $RED && is_colour 100 500 $RED && ! near 1500 500 0 $RED'
+  click_at 100 100 5
+  check "the wheel the other way zooms back out" poll 5 eval 'is_colour 1500 500 $RED && ! near 1850 500 0 $RED'
+  xdotool mousemove --window "$win" 700 600 mousedown 2 mousemove --window "$win" 730 620 \
+    mousemove --window "$win" 760 640 mouseup 2
+  check "a middle-button drag moves the board with the pointer" \
+    poll 5 eval 'is_colour 800 140 $RED && is_colour 160 500 $RED && ! near 800 100 0 $RED'
+  snap && cp "$work/snap.png" "$shots/middle-drag.png"
+  key Home
+  # Fit: 14000 x 8000 units in the board area less a margin of 16 pixels.
+  check "Home fits the board into the window" \
+    poll 5 eval 'snap && ! near 800 140 0 $RED && ! near 160 500 0 $RED && near 960 $(fit_top) 1 $RED'
+  stop_app
+else
+  check "the program starts for the navigation checks" false
 fi
 
 # The text a message box shows: selected with the mouse across the row of

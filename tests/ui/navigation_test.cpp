@@ -1,0 +1,284 @@
+// The wheel, the pinch, the middle-button drag, fit and the hover tooltip on
+// the real main window. Events go in through the window as a windowing system
+// delivers them.
+#include <QLabel>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
+#include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <QWindow>
+#include <cmath>
+#include <memory>
+
+#include "BoardWriter.h"
+#include "board/BoardFiles.h"
+#include "support/TempDir.h"
+#include "ui/MainWindow.h"
+#include "view/Drawing.h"
+#include "view/Mapping.h"
+#include "view/Navigation.h"
+
+using namespace kelvo;
+using kelvo::test::TempDir;
+
+namespace {
+
+constexpr int kOuterWidth = 1032;
+constexpr int kOuterHeight = 776;
+
+BoardDescription Board() {
+  BoardDescription b;
+  b.BaseScale = 20480;
+  b.Pins = {MakePin("U12", 3, 3000, 3000, "T", "GND", 117), MakePin("R1", 1, 6000, 4000, "B", "VCC", 2)};
+  b.Nails = {MakeNail(117, 5000, 3000, "T")};
+  b.Parts = {MakePart("U12", 2500, 2500, 3500, 3500, "T")};
+  b.Outline = {MakeOutlinePoint(1000, 1000, "T"), MakeOutlinePoint(1000, 1000, "B"), MakeOutlinePoint(9000, 1000, "T"),
+               MakeOutlinePoint(9000, 6000, "T"), MakeOutlinePoint(1000, 6000, "T"), MakeOutlinePoint(1000, 1000, "T")};
+  return b;
+}
+
+int Count(const QImage &img, const QRect &r, const QColor &c) {
+  int n = 0;
+  for (int y = std::max(0, r.top()); y <= std::min(img.height() - 1, r.bottom()); ++y)
+    for (int x = std::max(0, r.left()); x <= std::min(img.width() - 1, r.right()); ++x)
+      n += img.pixelColor(x, y) == c ? 1 : 0;
+  return n;
+}
+
+QString ShownToolTip() {
+  QTextDocument doc;
+  doc.setHtml(QToolTip::text());
+  return doc.toPlainText();
+}
+
+} // namespace
+
+class NavigationTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<BoardState> state;
+  std::unique_ptr<MainWindow> form;
+  std::unique_ptr<TempDir> dir;
+
+  void Start(std::int32_t scale = 8000) {
+    dir = std::make_unique<TempDir>();
+    WriteBoard(dir->Path(), Board());
+    state = std::make_unique<BoardState>();
+    form = std::make_unique<MainWindow>(*state, dir->Path());
+    form->show();
+    form->activateWindow();
+    QTRY_VERIFY(form->StartedUp());
+    form->showNormal();
+    const QSize frame = form->frameGeometry().size() - form->size();
+    form->setGeometry(0, 0, kOuterWidth - frame.width(), kOuterHeight - frame.height());
+    QTRY_COMPARE(form->frameGeometry().size(), QSize(kOuterWidth, kOuterHeight));
+    state->Scale = scale;
+    form->RunCommand([this] { form->Redraw(); });
+  }
+
+  QWindow *Window() { return form->windowHandle(); }
+  QPoint PinPixel(int k) const { return {ToScreen(*state, state->Pins[k].X), ToScreen(*state, state->Pins[k].Y)}; }
+  QPoint OutlineCorner() const {
+    return {ToScreen(*state, state->Outline[3].X), ToScreen(*state, state->Outline[3].Y)};
+  }
+  QStringList Fields() const {
+    return {form->StatusText(0), form->StatusText(1), form->StatusText(2), form->StatusText(3)};
+  }
+  void Wheel(QPoint at, QPoint angle, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QWheelEvent e(at, Window()->mapToGlobal(at), {}, angle, Qt::NoButton, m, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(Window(), &e);
+  }
+  // Picks pin 1 and checks the four fields it shows.
+  void PickPinOne() {
+    QTest::mouseClick(Window(), Qt::LeftButton, Qt::NoModifier, PinPixel(1) + QPoint(1, -1));
+    QCOMPARE(Fields(), (QStringList{"Part:U12", "Pin:3", "Net:GND", "Probe:117"}));
+  }
+  // The lime marker of the pick around pixel p.
+  bool LimeAt(QPoint p) {
+    return Count(form->Surface().Image(), QRect(p - QPoint(2, 8), QSize(12, 12)), Qt::green) > 0;
+  }
+
+private slots:
+  void cleanup() {
+    QToolTip::hideText();
+    form.reset();
+    state.reset();
+    dir.reset();
+  }
+
+  void wheelZoomsAboutThePointerKeepingTheFieldsAndThePick_data() {
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("one notch in") << 120 << 6400;
+    QTest::newRow("one notch out") << -120 << 10000;
+    QTest::newRow("two notches in at once") << 240 << 5120;
+    QTest::newRow("a quarter notch in") << 30 << 7566; // 8000 / 1.25^0.25
+  }
+
+  void wheelZoomsAboutThePointerKeepingTheFieldsAndThePick() {
+    QFETCH(int, delta);
+    QFETCH(int, scale);
+    Start();
+    PickPinOne();
+    const QPoint at = PinPixel(1) + QPoint(5, -5);
+    const double wx = at.x() / 1024.0 * state->Scale, wy = at.y() / 1024.0 * state->Scale;
+    const double pinX = state->Pins[1].X;
+
+    Wheel(at, QPoint(0, delta));
+
+    QCOMPARE(state->Scale, scale);
+    // The board point that was under the pointer still is.
+    const double moved = state->Pins[1].X - pinX;
+    QVERIFY(std::abs(ToScreen(*state, wx + moved) - at.x()) <= 1);
+    QVERIFY(std::abs(ToScreen(*state, wy + (state->Pins[1].Y - 3000)) - at.y()) <= 1);
+    QCOMPARE(Fields(), (QStringList{"Part:U12", "Pin:3", "Net:GND", "Probe:117"}));
+    QVERIFY(LimeAt(PinPixel(1)));
+    QCOMPARE(state->SelColor, std::uint8_t(1));
+  }
+
+  void wheelStopsAtTheInLimit() {
+    Start(1100);
+    Wheel({500, 400}, {0, 360});
+    QCOMPARE(state->Scale, 1000);
+    Wheel({500, 400}, {0, 120});
+    QCOMPARE(state->Scale, 1000);
+  }
+
+  void shiftOrCtrlWithTheWheelPansSixtyPixelsANotch_data() {
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<QPoint>("move");
+    QTest::newRow("Shift, away: down") << int(Qt::ShiftModifier) << 120 << QPoint(0, 60);
+    QTest::newRow("Shift, toward: up") << int(Qt::ShiftModifier) << -120 << QPoint(0, -60);
+    QTest::newRow("Ctrl, away: right") << int(Qt::ControlModifier) << 120 << QPoint(60, 0);
+    QTest::newRow("Ctrl, half toward: left") << int(Qt::ControlModifier) << -60 << QPoint(-30, 0);
+  }
+
+  void shiftOrCtrlWithTheWheelPansSixtyPixelsANotch() {
+    QFETCH(int, modifiers);
+    QFETCH(int, delta);
+    QFETCH(QPoint, move);
+    Start();
+    PickPinOne();
+    const QPoint before = OutlineCorner();
+    Wheel({500, 400}, {0, delta}, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(state->Scale, 8000);
+    const QPoint d = OutlineCorner() - before - move;
+    QVERIFY2(std::abs(d.x()) <= 1 && std::abs(d.y()) <= 1, qPrintable(QStringLiteral("%1 %2").arg(d.x()).arg(d.y())));
+    QCOMPARE(Fields()[0], QStringLiteral("Part:U12"));
+    QVERIFY(LimeAt(PinPixel(1)));
+  }
+
+  void wheelOverTheStatusBarDoesNothing() {
+    Start();
+    Wheel({300, form->height() - 5}, {0, 120}); // the status bar is the client's last 21 rows
+    Wheel({300, 20}, {0, 120});                 // the tool strip
+    QCOMPARE(state->Scale, 8000);
+  }
+
+  void middleButtonDragMovesTheBoardPixelForPixel() {
+    Start();
+    PickPinOne();
+    const QPoint corner = OutlineCorner(), pin = PinPixel(1);
+    const QPoint from(600, 300);
+    QTest::mousePress(Window(), Qt::MiddleButton, Qt::NoModifier, from);
+    QTest::mouseMove(Window(), from + QPoint(10, -4));
+    QTest::mouseMove(Window(), from + QPoint(25, -13));
+    QTest::mouseMove(Window(), from + QPoint(37, -23));
+    QTest::mouseRelease(Window(), Qt::MiddleButton, Qt::NoModifier, from + QPoint(37, -23));
+    const QPoint d = OutlineCorner() - corner - QPoint(37, -23);
+    QVERIFY2(std::abs(d.x()) <= 1 && std::abs(d.y()) <= 1, qPrintable(QStringLiteral("%1 %2").arg(d.x()).arg(d.y())));
+    QCOMPARE(state->Scale, 8000);
+    QVERIFY(!state->Dragging);
+    QCOMPARE(Fields()[0], QStringLiteral("Part:U12"));
+    QVERIFY(LimeAt(PinPixel(1)));
+    QVERIFY(!LimeAt(pin));
+    // A move without the middle button moves nothing more.
+    const QPoint after = OutlineCorner();
+    QTest::mouseMove(Window(), from + QPoint(90, 90));
+    QCOMPARE(OutlineCorner(), after);
+  }
+
+  void homeOrCtrlZeroFitsTheSideIntoTheBoardArea_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Home") << int(Qt::Key_Home) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+0") << int(Qt::Key_0) << int(Qt::ControlModifier);
+  }
+
+  void homeOrCtrlZeroFitsTheSideIntoTheBoardArea() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Start(3000);
+    PickPinOne();
+    const std::uint8_t rotation = state->Rotation;
+    QTest::keyClick(form.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    const DrawArea area = form->BoardArea();
+    QCOMPARE(area.top, 41);
+    QCOMPARE(area.height, form->height() - 41 - 21);
+    // 8000 x 5000 units in (width - 32) x (height - 32) pixels.
+    const int expected =
+        static_cast<int>(std::ceil(std::max(8000 * 1024.0 / (area.width - 32), 5000 * 1024.0 / (area.height - 32))));
+    QCOMPARE(state->Scale, expected);
+    const QImage img = form->Surface().Image();
+    const int left = ToScreen(*state, state->Outline[1].X), right = ToScreen(*state, state->Outline[3].X);
+    const int top = ToScreen(*state, state->Outline[1].Y), bottom = ToScreen(*state, state->Outline[4].Y);
+    QVERIFY(left >= 15 && right <= area.width - 16);
+    QVERIFY(top >= 41 + 15 && bottom <= 41 + area.height - 16);
+    QVERIFY(std::abs((top + bottom) / 2 - (41 + area.height / 2)) <= 1);
+    QCOMPARE(img.pixelColor((left + right) / 2, top), QColor(255, 0, 0));
+    QCOMPARE(state->Rotation, rotation);
+    QCOMPARE(Fields()[0], QStringLiteral("Part:U12"));
+    QVERIFY(LimeAt(PinPixel(1)));
+  }
+
+  void restingPointerNamesThePinOrNailUnderIt_data() {
+    QTest::addColumn<int>("item"); // 0 pin, 1 nail, 2 nothing
+    QTest::addColumn<QString>("text");
+    QTest::newRow("pin") << 0 << QStringLiteral("U12 pin 3 \u00B7 net GND \u00B7 probe 117");
+    QTest::newRow("nail") << 1 << QStringLiteral("nail 117");
+    QTest::newRow("empty board") << 2 << QString();
+  }
+
+  void restingPointerNamesThePinOrNailUnderIt() {
+    QFETCH(int, item);
+    QFETCH(QString, text);
+    Start(); // markers of two pixels: pin U12.3 at (384, 384), nail 117 at (640, 384)
+    const QPoint at = item == 0 ? QPoint(385, 383) : item == 1 ? QPoint(641, 383) : QPoint(500, 500);
+    QHelpEvent help(QEvent::ToolTip, at, form->mapToGlobal(at));
+    QCoreApplication::sendEvent(form.get(), &help);
+    if (text.isEmpty()) {
+      QVERIFY(!QToolTip::isVisible());
+    } else {
+      QTRY_VERIFY(QToolTip::isVisible());
+      QCOMPARE(ShownToolTip(), text);
+    }
+    QCOMPARE(Fields()[0], QStringLiteral("Part:")); // hovering picks nothing
+  }
+
+  void pinchZoomsAboutItsCentre() {
+    Start();
+    const QPoint at = PinPixel(1);
+    const double pinX = state->Pins[1].X;
+    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, at, at,
+                              form->mapToGlobal(at), 0.25, QPointF());
+    QCoreApplication::sendEvent(form.get(), &pinch);
+    QCOMPARE(state->Scale, 6400);
+    QVERIFY(std::abs(ToScreen(*state, state->Pins[1].X) - at.x()) <= 1);
+    QVERIFY(state->Pins[1].X != pinX);
+  }
+
+  void buttonsAndKeysStillClearThePickAfterAWheelMove() {
+    Start();
+    PickPinOne();
+    Wheel({500, 400}, {0, 120});
+    QTest::keyClick(form.get(), Qt::Key_Space);
+    QCOMPARE(Fields(), (QStringList{"Part:", "Pin:", "Net:", "Probe:"}));
+    QCOMPARE(state->SelColor, std::uint8_t(0));
+  }
+};
+
+QTEST_MAIN(NavigationTest)
+#include "navigation_test.moc"
