@@ -302,6 +302,7 @@ LoadReport LoadBoardFiles(BoardState &s, const std::string &folder) {
     return report;
 
   s.BaseScale = baseScale;
+  s.Marks = {}; // they named slots of the board that goes
   Take(nails, s.Nails, s.NailCount);
   Take(pins, s.Pins, s.PinCount);
   Take(parts, s.Parts, s.PartCount);

@@ -21,6 +21,17 @@ struct Point {
   bool operator==(const Point &) const = default;
 };
 
+// Marks drawn over the board's own pass, never in the records' colour codes:
+// what the find window found, and the pins of a traced net. Slots of the
+// board in memory; a load that takes a new board drops them.
+struct OverlayMarks {
+  std::vector<std::uint32_t> FoundPins;
+  std::vector<std::uint32_t> FoundNails;
+  std::vector<std::uint32_t> FoundBoxes;
+  std::vector<std::uint32_t> TracedPins;
+  bool Empty() const { return FoundPins.empty() && FoundNails.empty() && FoundBoxes.empty() && TracedPins.empty(); }
+};
+
 struct BoardState {
   SlotArray<Nail, kNailCapacity> Nails;
   SlotArray<Pin, kPinCapacity> Pins;
@@ -54,6 +65,8 @@ struct BoardState {
   // number, and turns too small to change Scale still add up here. Taken
   // afresh from Scale whenever another command has changed it.
   double ZoomScale = 0;
+
+  OverlayMarks Marks;
 
   // Zoom box.
   bool ZoomInBox = false;

@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
@@ -28,10 +29,12 @@
 #include <unistd.h>
 
 #include "board/BoardFiles.h"
+#include "search/Find.h"
 #include "search/Marking.h"
 #include "ui/AppInfo.h"
 #include "ui/Artwork.h"
 #include "ui/ComponentSearchDialog.h"
+#include "ui/FindWindow.h"
 #include "ui/FolderDialog.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ProbeSearchDialog.h"
@@ -295,6 +298,11 @@ void MainWindow::StartUp() {
 void MainWindow::LoadAndShow() {
   const LoadReport report = LoadBoardFiles(state_, state_.DataDir);
   if (report.Ok()) {
+    findIndex_.reset();
+    if (findWindow_) {
+      findWindow_->SetTraceLine(QString());
+      findWindow_->SetIndex(Index());
+    }
     SetStartingView(state_, OuterWidth());
     surface_.SetBrushStyle(BrushStyle::Clear);
     surface_.SetPenWidth(2);
@@ -653,6 +661,9 @@ void MainWindow::mousePressEvent(QMouseEvent *e) {
     panning_ = true;
   }
   RunCommand([&] { HandleMousePress(e->buttons(), e->modifiers(), p.x(), p.y()); });
+  // Ctrl+click picks as a click does, then traces the picked pin's net.
+  if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ControlModifier))
+    RunCommand([&] { TraceAt(p.x(), p.y()); });
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent *e) {
@@ -708,7 +719,127 @@ bool MainWindow::HandleShortcut(QKeyEvent *e) {
     RunCommand([this] { FitToWindow(); });
     return true;
   }
+  if (ctrl && e->key() == Qt::Key_F) {
+    RunCommand([this] { OpenFind(); });
+    return true;
+  }
+  if (ctrl && e->key() == Qt::Key_V) {
+    RunCommand([this] { PasteIntoFind(); });
+    return true;
+  }
   return false;
+}
+
+// ---------------------------------------------------------------- find and trace
+
+std::shared_ptr<const FindIndex> MainWindow::Index() {
+  if (!findIndex_)
+    findIndex_ = std::make_shared<const FindIndex>(state_);
+  return findIndex_;
+}
+
+void MainWindow::OpenFind() {
+  if (!findWindow_) {
+    findWindow_ = new FindWindow(this);
+    connect(findWindow_, &FindWindow::ResultChanged, this, [this] { RunCommand([this] { TakeFound(); }); });
+    connect(findWindow_, &FindWindow::ShowRequested, this, [this] { RunCommand([this] { ShowFound(); }); });
+    connect(findWindow_, &FindWindow::RowChosen, this,
+            [this](int row) { RunCommand([this, row] { GoToFoundRow(row); }); });
+    connect(findWindow_, &FindWindow::Cleared, this, [this] { RunCommand([this] { ClearMarks(); }); });
+    findWindow_->SetIndex(Index());
+    // Beside the board, at the right, below the tool strip.
+    const QRect frame = frameGeometry();
+    findWindow_->move(frame.right() - findWindow_->width() - 24, frame.top() + 90);
+  }
+  findWindow_->show();
+  findWindow_->raise();
+  findWindow_->activateWindow();
+}
+
+void MainWindow::PasteIntoFind() {
+  OpenFind();
+  findWindow_->SetText(QGuiApplication::clipboard()->text());
+}
+
+void MainWindow::TakeFound() {
+  const FoundItems &all = findWindow_->Result().all;
+  state_.Marks.FoundPins = all.pins;
+  state_.Marks.FoundNails = all.nails;
+  state_.Marks.FoundBoxes = all.boxes;
+  RedrawKeepingPick();
+}
+
+void MainWindow::ClearMarks() {
+  state_.Marks = {};
+  RedrawKeepingPick();
+}
+
+void MainWindow::ShowFound() {
+  if (!findWindow_)
+    return;
+  const FoundItems &all = findWindow_->Result().all;
+  if (all.Empty())
+    return;
+  EndDrag();
+  state_.CurSide = Index()->MostlyOn(all, state_.CurSide);
+  if (const std::optional<Bounds> b = ItemBounds(state_, all.pins, all.nails, all.boxes))
+    FitBounds(state_, BoardArea(), *b, kFoundMargin);
+  RedrawKeepingPick();
+}
+
+void MainWindow::GoToFoundRow(int row) {
+  if (!findWindow_ || row < 0 || row >= static_cast<int>(findWindow_->Result().rows.size()))
+    return;
+  const FindRow found = findWindow_->Result().rows[static_cast<std::size_t>(row)];
+  if (found.found.Empty())
+    return;
+  EndDrag();
+  state_.CurSide = Index()->MostlyOn(found.found, state_.CurSide);
+  if (const std::optional<Bounds> b = ItemBounds(state_, found.found.pins, found.found.nails, found.found.boxes))
+    CentreOnBounds(state_, BoardArea(), *b);
+  DrawBoard(state_, surface_);
+  // A pin or a probe's nail (or pin) is picked as a click on it would; the old
+  // marker went with the redraw.
+  auto firstOnSide = [this](const std::vector<std::uint32_t> &items, bool pins) -> std::optional<ItemRef> {
+    for (std::uint32_t i : items)
+      if ((pins ? state_.Pins[i].Side : state_.Nails[i].Side) == state_.CurSide)
+        return ItemRef{pins, i};
+    return std::nullopt;
+  };
+  std::optional<ItemRef> pick;
+  if (found.kind == FindKind::Pin)
+    pick = firstOnSide(found.found.pins, true);
+  else if (found.kind == FindKind::Probe)
+    pick = firstOnSide(found.found.nails, false) ? firstOnSide(found.found.nails, false)
+                                                 : firstOnSide(found.found.pins, true);
+  if (pick) {
+    state_.SelColor = 0;
+    PickItem(state_, surface_, *pick);
+  } else {
+    RedrawPick(state_, surface_);
+  }
+}
+
+void MainWindow::TraceAt(int x, int y) {
+  const std::optional<ItemRef> item = ItemAt(state_, x, y);
+  if (item && !item->isPin)
+    return; // a nail is not on a net
+  if (!item || state_.Pins[item->index].Net.Empty()) {
+    state_.Marks.TracedPins.clear();
+    if (findWindow_)
+      findWindow_->SetTraceLine(QString());
+    RedrawKeepingPick();
+    return;
+  }
+  const std::string net = state_.Pins[item->index].Net.Str();
+  state_.Marks.TracedPins = Index()->NetPins(net);
+  const std::string line = Index()->TraceLine(net, state_.Marks.TracedPins);
+  if (!findWindow_ || !findWindow_->isVisible()) {
+    OpenFind();
+    activateWindow(); // the board keeps the keyboard
+  }
+  findWindow_->SetTraceLine(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+  RedrawKeepingPick();
 }
 
 void MainWindow::wheelEvent(QWheelEvent *e) {

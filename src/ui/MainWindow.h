@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ class SearchDialog;
 class ProbeSearchDialog;
 class ComponentSearchDialog;
 class FolderDialog;
+class FindIndex;
+class FindWindow;
 
 class MainWindow : public QWidget {
   Q_OBJECT
@@ -71,6 +74,16 @@ public:
   // Where the board shows: between the tool strip and the status bar.
   DrawArea BoardArea() const;
 
+  // The find window (Ctrl+F; Ctrl+V opens it with the clipboard's text) and
+  // the net trace (Ctrl+click on a pin; on empty board it clears).
+  void OpenFind();
+  void PasteIntoFind();
+  void TraceAt(int x, int y);
+  void ShowFound();
+  void GoToFoundRow(int row);
+  // The window, made at its first use; null before.
+  FindWindow *Find() const { return findWindow_; }
+
   // Keyboard and pointer.
   void HandleCharacter(char key);
   void HandleArrowKey(int key); // Qt::Key_Left, _Up, _Right or _Down
@@ -113,6 +126,10 @@ private:
   bool HandleShortcut(QKeyEvent *e);
   void RedrawKeepingPick();
   void ShowHoverTip(const QPoint &at, const QPoint &globalAt);
+  // The look-ups of the board in memory, made at their first use after a load.
+  std::shared_ptr<const FindIndex> Index();
+  void TakeFound();
+  void ClearMarks();
   // Ends a zoom box drag without zooming, as any command or box that starts
   // during it must.
   void EndDrag();
@@ -145,6 +162,8 @@ private:
   ProbeSearchDialog *probeDialog_ = nullptr;
   ComponentSearchDialog *componentDialog_ = nullptr;
   FolderDialog *folderDialog_ = nullptr;
+  FindWindow *findWindow_ = nullptr;
+  std::shared_ptr<const FindIndex> findIndex_;
 };
 
 } // namespace kelvo

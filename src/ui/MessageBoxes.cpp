@@ -1,6 +1,5 @@
 #include "ui/MessageBoxes.h"
 
-
 #include "ui/AppInfo.h"
 
 namespace kelvo {

@@ -1,5 +1,7 @@
 #include "view/Drawing.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "view/Mapping.h"
@@ -93,7 +95,46 @@ void DrawBoard(const BoardState &s, DrawSurface &c) {
       c.LineTo(ToScreen(s, o.X), ToScreen(s, o.Y));
   }
   c.SetPenWidth(2);
+  if (!s.Marks.Empty())
+    DrawOverlay(s, c);
   c.SetCursor(CursorShape::Default);
+}
+
+void DrawOverlay(const BoardState &s, DrawSurface &c) {
+  if (!HasUsableScale(s))
+    return;
+  const std::int32_t m = MarkerSize(s);
+  c.SetPenWidth(2);
+  // A ring `gap` pixels clear of a pin's or nail's marker all round.
+  auto ring = [&](const std::optional<Point> &at, std::int32_t gap) {
+    if (at)
+      c.Ellipse(AddPixels(at->x, -gap), AddPixels(at->y, gap), AddPixels(at->x, std::int64_t{m} + gap),
+                AddPixels(at->y, -std::int64_t{m} - gap));
+  };
+  c.SetPenColor(kTracedColor);
+  for (std::uint32_t i : s.Marks.TracedPins)
+    if (i >= 1 && i <= s.PinCount)
+      ring(MarkerCorner(s, s.Pins[i]), 7);
+  c.SetPenColor(kFoundColor);
+  for (std::uint32_t i : s.Marks.FoundPins)
+    if (i >= 1 && i <= s.PinCount)
+      ring(MarkerCorner(s, s.Pins[i]), 4);
+  for (std::uint32_t i : s.Marks.FoundNails)
+    if (i >= 1 && i <= s.NailCount)
+      ring(MarkerCorner(s, s.Nails[i]), 4);
+  for (std::uint32_t i : s.Marks.FoundBoxes) {
+    if (i < 1 || i > s.PartCount || !(s.Parts[i].Side == s.CurSide))
+      continue;
+    const PartBox &b = s.Parts[i];
+    // Three pixels outside the box as the pass draws it.
+    const std::int32_t x1 = ToScreen(s, b.X1), x2 = ToScreen(s, b.X2), y1 = ToScreen(s, b.Y1), y2 = ToScreen(s, b.Y2);
+    const std::int32_t left = std::min(AddPixels(x1, -1), AddPixels(x2, m)),
+                       right = std::max(AddPixels(x1, -1), AddPixels(x2, m));
+    const std::int32_t top = std::min(AddPixels(y1, -std::int64_t{m} - 1), y2),
+                       bottom = std::max(AddPixels(y1, -std::int64_t{m} - 1), y2);
+    c.Rectangle(AddPixels(left, -4), AddPixels(top, -4), AddPixels(right, 4), AddPixels(bottom, 4));
+  }
+  c.SetPenColor(s.Palette[kPaletteOutline]);
 }
 
 void ClearInfoAndDraw(BoardState &s, DrawSurface &c) {

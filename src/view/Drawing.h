@@ -15,10 +15,22 @@ inline constexpr int kFieldSide = 4;
 inline constexpr int kFieldRotation = 5;
 
 // Erases the surface, sets the copy pen mode, writes fields 4 and 5 and draws
-// pins, nails, part boxes and the outline of CurSide, in that order. Leaves
-// SelColor and fields 0..3.
+// pins, nails, part boxes and the outline of CurSide, in that order, then the
+// overlay of find and trace marks if there are any. Leaves SelColor and
+// fields 0..3.
 // With no usable Scale (zero or below) nothing but the erase and the fields.
 void DrawBoard(const BoardState &s, DrawSurface &surface);
+
+// The overlay's colours, which no colour code gives: a found item's ring and
+// a traced pin's halo.
+inline constexpr Color kFoundColor = 0x00B469FF;  // R 255, G 105, B 180
+inline constexpr Color kTracedColor = 0x00FFBF00; // R 0, G 191, B 255
+
+// The overlay of the viewed side over what the pass drew: a ring around each
+// found pin and nail, a frame around each found box, a wider halo around each
+// traced pin. DrawBoard ends with it when there is anything to mark, and then
+// leaves the pen as the pass does (width 2, the outline's red).
+void DrawOverlay(const BoardState &s, DrawSurface &surface);
 
 // Forgets the pick, resets fields 0..3, then DrawBoard.
 void ClearInfoAndDraw(BoardState &s, DrawSurface &surface);

@@ -60,9 +60,9 @@ std::optional<Bounds> SideBounds(const BoardState &s) {
   return items.Get();
 }
 
-std::optional<std::int32_t> FitScale(const Bounds &b, const DrawArea &area) {
-  const double room[2] = {static_cast<double>(area.width) - 2.0 * kFitMargin,
-                          static_cast<double>(area.height) - 2.0 * kFitMargin};
+std::optional<std::int32_t> FitScale(const Bounds &b, const DrawArea &area, std::int32_t margin) {
+  const double room[2] = {static_cast<double>(area.width) - 2.0 * margin,
+                          static_cast<double>(area.height) - 2.0 * margin};
   if (room[0] < 1 || room[1] < 1)
     return std::nullopt;
   const double extent[2] = {b.right - b.left, b.bottom - b.top};
@@ -111,24 +111,49 @@ void PanPixels(BoardState &s, double dx, double dy) {
   MoveBoard(s, static_cast<double>(dx / 1024.0L * s.Scale), static_cast<double>(dy / 1024.0L * s.Scale));
 }
 
-bool FitView(BoardState &s, const DrawArea &area) {
-  const std::optional<Bounds> b = SideBounds(s);
-  if (!b)
+void CentreOnBounds(BoardState &s, const DrawArea &area, const Bounds &b) {
+  if (s.Scale <= 0)
+    return;
+  const long double centreX = area.left + area.width / 2.0L, centreY = area.top + area.height / 2.0L;
+  const long double worldX = (static_cast<long double>(b.left) + b.right) / 2;
+  const long double worldY = (static_cast<long double>(b.top) + b.bottom) / 2;
+  MoveBoard(s, static_cast<double>(centreX / 1024.0L * s.Scale - worldX),
+            static_cast<double>(centreY / 1024.0L * s.Scale - worldY));
+}
+
+bool FitBounds(BoardState &s, const DrawArea &area, const Bounds &b, std::int32_t margin) {
+  if (area.width <= 2 * margin || area.height <= 2 * margin)
     return false;
-  const std::optional<std::int32_t> scale = FitScale(*b, area);
   // A single point has no extent to fit: it is only centred.
-  if (!scale && (area.width <= 2 * kFitMargin || area.height <= 2 * kFitMargin))
-    return false;
-  if (scale)
+  if (const std::optional<std::int32_t> scale = FitScale(b, area, margin))
     s.Scale = *scale;
   if (s.Scale <= 0)
     return false;
-  const long double centreX = area.left + area.width / 2.0L, centreY = area.top + area.height / 2.0L;
-  const long double worldX = (static_cast<long double>(b->left) + b->right) / 2;
-  const long double worldY = (static_cast<long double>(b->top) + b->bottom) / 2;
-  MoveBoard(s, static_cast<double>(centreX / 1024.0L * s.Scale - worldX),
-            static_cast<double>(centreY / 1024.0L * s.Scale - worldY));
+  CentreOnBounds(s, area, b);
   return true;
+}
+
+bool FitView(BoardState &s, const DrawArea &area) {
+  const std::optional<Bounds> b = SideBounds(s);
+  return b && FitBounds(s, area, *b);
+}
+
+std::optional<Bounds> ItemBounds(const BoardState &s, const std::vector<std::uint32_t> &pins,
+                                 const std::vector<std::uint32_t> &nails, const std::vector<std::uint32_t> &boxes) {
+  Extent e;
+  for (std::uint32_t i : pins)
+    if (i >= 1 && i <= s.PinCount && s.Pins[i].Side == s.CurSide)
+      e.Add(s.Pins[i].X, s.Pins[i].Y);
+  for (std::uint32_t i : nails)
+    if (i >= 1 && i <= s.NailCount && s.Nails[i].Side == s.CurSide)
+      e.Add(s.Nails[i].X, s.Nails[i].Y);
+  for (std::uint32_t i : boxes) {
+    if (i >= 1 && i <= s.PartCount && s.Parts[i].Side == s.CurSide) {
+      e.Add(s.Parts[i].X1, s.Parts[i].Y1);
+      e.Add(s.Parts[i].X2, s.Parts[i].Y2);
+    }
+  }
+  return e.Get();
 }
 
 } // namespace kelvo

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "board/BoardState.h"
 
@@ -17,6 +18,9 @@ inline constexpr double kNotchZoomFactor = 1.25;
 inline constexpr double kNotchPanPixels = 60.0;
 // Room kept free on each side of a fitted board, in pixels.
 inline constexpr std::int32_t kFitMargin = 16;
+// Room kept around found items fitted into view: a little of the board
+// around them shows where they are.
+inline constexpr std::int32_t kFoundMargin = 48;
 
 // Where the board shows: the client area between the tool strip and the
 // status bar, in client pixels.
@@ -41,10 +45,10 @@ struct Bounds {
 // side has nothing to show.
 std::optional<Bounds> SideBounds(const BoardState &s);
 
-// The smallest whole Scale at which `b` spans no more than the area less the
-// margin on each side, never below the In limit (1000). Nothing when the area
+// The smallest whole Scale at which `b` spans no more than the area less
+// `margin` pixels on each side, never below the In limit (1000). Nothing when the area
 // is too small to hold anything or `b` has no extent.
-std::optional<std::int32_t> FitScale(const Bounds &b, const DrawArea &area);
+std::optional<std::int32_t> FitScale(const Bounds &b, const DrawArea &area, std::int32_t margin = kFitMargin);
 
 // The largest Scale the wheel and the pinch reach: 25000, or the scale that
 // fits the viewed side if that is larger.
@@ -63,5 +67,17 @@ void PanPixels(BoardState &s, double dx, double dy);
 // area. Rotation and side stay. False, with nothing changed, when there is
 // nothing to fit or no room for it.
 bool FitView(BoardState &s, const DrawArea &area);
+
+// Brings the middle of `b` to the middle of `area`, keeping the scale.
+void CentreOnBounds(BoardState &s, const DrawArea &area, const Bounds &b);
+
+// Fits an extent the same way; one without width or height keeps the scale
+// and is only centred.
+bool FitBounds(BoardState &s, const DrawArea &area, const Bounds &b, std::int32_t margin = kFitMargin);
+
+// The extent of the given pins, nails and part boxes that lie on the viewed
+// side (slots; others are left out).
+std::optional<Bounds> ItemBounds(const BoardState &s, const std::vector<std::uint32_t> &pins,
+                                 const std::vector<std::uint32_t> &nails, const std::vector<std::uint32_t> &boxes);
 
 } // namespace kelvo

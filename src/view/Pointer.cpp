@@ -40,52 +40,70 @@ void WipeBand(const BoardState &s, DrawSurface &c) {
 
 } // namespace
 
-void PickAt(BoardState &s, DrawSurface &c, std::int32_t x, std::int32_t y) {
-  if (!HasUsableScale(s))
-    return; // nothing is drawn, so nothing can be under the pointer
-  const std::int32_t m = MarkerSize(s);
-  bool pinHit = false;
-  for (std::size_t i = 1; i <= s.PinCount; ++i) {
-    const Pin &p = s.Pins[i];
-    const std::optional<Point> at = MarkerCorner(s, p);
-    if (!at || !InMarker(at->x, at->y, m, x, y))
-      continue;
-    const auto [px, py] = *at;
-    pinHit = true;
-    RestorePrevious(s, c, m);
+namespace {
+
+// What a hit does: the previous pick back in its own colour, this item's
+// fields, and its marker in the pick colour.
+void MarkPicked(BoardState &s, DrawSurface &c, const ItemRef &item, Point at, std::int32_t m) {
+  RestorePrevious(s, c, m);
+  if (item.isPin) {
+    const Pin &p = s.Pins[item.index];
     c.SetStatusText(kFieldPart, "Part:" + p.Part.Str());
     c.SetStatusText(kFieldPin, "Pin:" + std::to_string(p.PinNo));
     c.SetStatusText(kFieldNet, "Net:" + p.Net.Str());
     c.SetStatusText(kFieldProbe, "Probe:" + std::to_string(p.Probe));
     s.SelColor = p.Color;
-    s.SelIsPin = true;
-    s.SelX = px;
-    s.SelY = py;
-    s.SelIndex = static_cast<std::uint32_t>(i);
-    c.SetPenColor(s.Palette[kPalettePick]);
-    c.Ellipse(px, py, AddPixels(px, m), AddPixels(py, -m));
-  }
-  if (pinHit)
-    return;
-  for (std::size_t i = 1; i <= s.NailCount; ++i) {
-    const Nail &n = s.Nails[i];
-    const std::optional<Point> at = MarkerCorner(s, n);
-    if (!at || !InMarker(at->x, at->y, m, x, y))
-      continue;
-    const auto [px, py] = *at;
-    RestorePrevious(s, c, m);
+  } else {
+    const Nail &n = s.Nails[item.index];
     c.SetStatusText(kFieldPart, "Part:");
     c.SetStatusText(kFieldPin, "Pin:");
     c.SetStatusText(kFieldNet, "Net:");
     c.SetStatusText(kFieldProbe, "Probe:" + std::to_string(n.Number));
     s.SelColor = n.Color;
-    s.SelIsPin = false;
-    s.SelX = px;
-    s.SelY = py;
-    s.SelIndex = static_cast<std::uint32_t>(i);
-    c.SetPenColor(s.Palette[kPalettePick]);
-    c.Rectangle(px, py, AddPixels(px, m), AddPixels(py, -m));
   }
+  s.SelIsPin = item.isPin;
+  s.SelX = at.x;
+  s.SelY = at.y;
+  s.SelIndex = item.index;
+  c.SetPenColor(s.Palette[kPalettePick]);
+  if (item.isPin)
+    c.Ellipse(at.x, at.y, AddPixels(at.x, m), AddPixels(at.y, -m));
+  else
+    c.Rectangle(at.x, at.y, AddPixels(at.x, m), AddPixels(at.y, -m));
+}
+
+} // namespace
+
+void PickAt(BoardState &s, DrawSurface &c, std::int32_t x, std::int32_t y) {
+  if (!HasUsableScale(s))
+    return; // nothing is drawn, so nothing can be under the pointer
+  const std::int32_t m = MarkerSize(s);
+  bool pinHit = false;
+  for (std::uint32_t i = 1; i <= s.PinCount; ++i) {
+    const std::optional<Point> at = MarkerCorner(s, s.Pins[i]);
+    if (!at || !InMarker(at->x, at->y, m, x, y))
+      continue;
+    pinHit = true;
+    MarkPicked(s, c, ItemRef{true, i}, *at, m);
+  }
+  if (pinHit)
+    return;
+  for (std::uint32_t i = 1; i <= s.NailCount; ++i) {
+    const std::optional<Point> at = MarkerCorner(s, s.Nails[i]);
+    if (at && InMarker(at->x, at->y, m, x, y))
+      MarkPicked(s, c, ItemRef{false, i}, *at, m);
+  }
+}
+
+bool PickItem(BoardState &s, DrawSurface &c, const ItemRef &item) {
+  if (!HasUsableScale(s) || item.index < 1 || item.index > (item.isPin ? s.PinCount : s.NailCount))
+    return false;
+  const std::optional<Point> at =
+      item.isPin ? MarkerCorner(s, s.Pins[item.index]) : MarkerCorner(s, s.Nails[item.index]);
+  if (!at)
+    return false;
+  MarkPicked(s, c, item, *at, MarkerSize(s));
+  return true;
 }
 
 std::optional<ItemRef> ItemAt(const BoardState &s, std::int32_t x, std::int32_t y) {

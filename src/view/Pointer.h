@@ -24,6 +24,11 @@ struct ItemRef {
   bool operator==(const ItemRef &) const = default;
 };
 
+// Picks exactly that item, as a click on it alone would: the previous pick
+// restored, its fields shown, its marker in the pick colour. False when it is
+// not on the viewed side (or not loaded).
+bool PickItem(BoardState &s, DrawSurface &surface, const ItemRef &item);
+
 // The item a click at (x, y) would pick, by the same hit rule, without
 // drawing or changing anything: the last pin of the viewed side whose marker
 // square holds the pixel, else the last such nail.
