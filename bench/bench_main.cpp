@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <malloc.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "DemoBoard.h"
 #include "board/BoardFiles.h"
+#include "search/Find.h"
 #include "search/Marking.h"
 #include "ui/QtSurface.h"
 #include "view/Drawing.h"
@@ -274,6 +276,87 @@ void BM_HoverCrowdedSpot(benchmark::State &st) {
   }
 }
 BENCHMARK(BM_HoverCrowdedSpot)->Unit(benchmark::kMicrosecond);
+
+// A tester's report of 10,000 lines, about 100,000 words, naming parts, pins,
+// probes and nets of the board among words that name nothing.
+std::string Report() {
+  std::string text;
+  for (int i = 0; i < 10000; ++i) {
+    text += "FAIL U" + std::to_string(i % 6500 + 1) + " measured 1.2k (10k +/-5%) probe #" +
+            std::to_string(i % 13000 + 1) + " U" + std::to_string(i * 7 % 6500 + 1) + "." +
+            std::to_string(i % 4 + 1) + " NET" + std::to_string(i * 13 % 9000) + "\n";
+  }
+  return text;
+}
+
+// What the find window does with it: match, highlight, fit, redraw.
+void BM_FindPastedReport(benchmark::State &st) {
+  auto s = Copy();
+  const FindIndex index(*s);
+  const std::string report = Report();
+  for (auto _ : st) {
+    const FindResult r = index.Find(report);
+    s->Marks.FoundPins = r.all.pins;
+    s->Marks.FoundNails = r.all.nails;
+    s->Marks.FoundBoxes = r.all.boxes;
+    s->CurSide = index.MostlyOn(r.all, s->CurSide);
+    if (const auto b = ItemBounds(*s, r.all.pins, r.all.nails, r.all.boxes))
+      FitBounds(*s, kBoardArea, *b, kFoundMargin);
+    DrawBoard(*s, Surface());
+    Surface().Flush();
+  }
+  st.counters["words"] = 100000;
+}
+BENCHMARK(BM_FindPastedReport)->Unit(benchmark::kMillisecond);
+
+// One more character typed into a one-line entry: matched anew and redrawn.
+void BM_FindTypeOneMoreCharacter(benchmark::State &st) {
+  auto s = Copy();
+  const FindIndex index(*s);
+  const std::string typed[] = {"U12", "U123"};
+  int k = 0;
+  for (auto _ : st) {
+    const FindResult r = index.Find(typed[k ^= 1]);
+    s->Marks.FoundPins = r.all.pins;
+    s->Marks.FoundBoxes = r.all.boxes;
+    benchmark::DoNotOptimize(index.Summary(r.rows.front().found));
+    DrawBoard(*s, Surface());
+    Surface().Flush();
+  }
+}
+BENCHMARK(BM_FindTypeOneMoreCharacter)->Unit(benchmark::kMillisecond);
+
+// The largest net there can be: every other pin of the board on GND.
+void BM_NetTraceLargestNet(benchmark::State &st) {
+  auto s = Copy();
+  for (std::size_t i = 1; i <= s->PinCount; i += 2)
+    s->Pins[i].Net = "GND";
+  const FindIndex index(*s);
+  for (auto _ : st) {
+    s->Marks.TracedPins = index.NetPins("GND");
+    benchmark::DoNotOptimize(index.TraceLine("GND", s->Marks.TracedPins));
+    DrawBoard(*s, Surface());
+    Surface().Flush();
+  }
+  st.counters["pins"] = static_cast<double>(s->Marks.TracedPins.size());
+}
+BENCHMARK(BM_NetTraceLargestNet)->Unit(benchmark::kMillisecond);
+
+// What the look-ups of a full board add to the heap.
+void BM_FindIndexMemory(benchmark::State &st) {
+  auto s = Copy();
+  double mb = 0;
+  for (auto _ : st) {
+    malloc_trim(0);
+    const struct mallinfo2 before = mallinfo2();
+    auto index = std::make_unique<FindIndex>(*s);
+    const struct mallinfo2 after = mallinfo2();
+    mb = static_cast<double>((after.uordblks + after.hblkhd) - (before.uordblks + before.hblkhd)) / (1024.0 * 1024.0);
+    benchmark::DoNotOptimize(index);
+  }
+  st.counters["index_MB"] = mb;
+}
+BENCHMARK(BM_FindIndexMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One probe wired to every pin: every pin matches, every box has a name to find.
 void BM_ProbeSearchOneProbeOnEveryPin(benchmark::State &st) {

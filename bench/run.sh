@@ -76,7 +76,7 @@ awk -v start_ms="$start_ms" -v rss_mb="$rss_mb" -v growth_kb="$growth_kb" '
     t[name] = ms($2, $3)
     order[++n] = name
     for (i = 7; i <= NF; ++i)
-      if ($i ~ /^resident_MB=/) { split($i, kv, "="); mb[name] = kv[2] }
+      if ($i ~ /^(resident|index)_MB=/) { split($i, kv, "="); mb[name] = kv[2] }
   }
   END {
     print "| benchmark | median | goal | met? |"
@@ -99,6 +99,12 @@ awk -v start_ms="$start_ms" -v rss_mb="$rss_mb" -v growth_kb="$growth_kb" '
         upto("hover look-up at a crowded spot (BM_HoverCrowdedSpot)", t[b], 1, "ms")
       } else if (b == "BM_WheelNotch" || b == "BM_MiddleDragMove" || b == "BM_Fit") {
         upto("navigation with redraw (" b ")", t[b], 16, "ms")
+      } else if (b == "BM_FindPastedReport") {
+        upto("pasted report of 10,000 lines matched, highlighted, fitted, drawn (BM_FindPastedReport)", t[b], 100, "ms")
+      } else if (b == "BM_FindIndexMemory") {
+        upto("memory of the find look-ups of a full board (BM_FindIndexMemory)", mb[b], 10, "MB")
+      } else if (b == "BM_FindTypeOneMoreCharacter" || b == "BM_NetTraceLargestNet") {
+        upto("find and trace with redraw (" b ")", t[b], 16, "ms")
       } else if (b ~ /Search/) {
         upto("search (" b ")", t[b], 50, "ms")
       } else if (b == "BM_ResidentMemory") {

@@ -1,7 +1,6 @@
 #include "search/Find.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace kelvo {
 namespace {
@@ -47,6 +46,11 @@ bool ProbeNumber(std::string_view word, std::uint32_t &value) {
 
 bool IsPinSeparator(char c) { return c == '.' || c == '-' || c == ':'; }
 
+// The word "pin", in any case.
+bool IsWordPin(std::string_view w) {
+  return w.size() == 3 && (w[0] | 0x20) == 'p' && (w[1] | 0x20) == 'i' && (w[2] | 0x20) == 'n';
+}
+
 // "U9.42" as part "U9" and pin 42: a name of up to six characters without a
 // separator of its own, then one separator and a whole number of 16 bits.
 bool PinForm(std::string_view word, std::string_view &part, std::uint32_t &pinNo) {
@@ -78,13 +82,57 @@ std::string Count(std::size_t n, const char *one, const char *many) {
 
 } // namespace
 
-std::string FoldCase(std::string_view s) {
-  std::string out(s);
+namespace {
+
+void FoldInto(std::string &out, std::string_view s) {
+  out.assign(s);
   for (char &ch : out) {
     const auto c = static_cast<unsigned char>(ch);
     if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
       ch = static_cast<char>(c + 0x20);
   }
+}
+
+// The words of a text seen so far, each with what it turned out to be: an
+// open-addressed table of word numbers, so that a report of a hundred
+// thousand words costs no allocation per word.
+class SeenWords {
+public:
+  explicit SeenWords(std::size_t words) {
+    std::size_t size = 16;
+    while (size < 2 * words + 16)
+      size *= 2;
+    table_.assign(size, 0);
+  }
+  // The number of `w`'s entry, and whether it is new (then an entry that
+  // names nothing yet).
+  std::pair<std::size_t, bool> Insert(std::string_view w) {
+    for (std::size_t k = std::hash<std::string_view>{}(w) & (table_.size() - 1);; k = (k + 1) & (table_.size() - 1)) {
+      const std::uint32_t e = table_[k];
+      if (e == 0) {
+        keys_.push_back(w);
+        items_.push_back(0);
+        table_[k] = static_cast<std::uint32_t>(keys_.size());
+        return {keys_.size() - 1, true};
+      }
+      if (keys_[e - 1] == w)
+        return {e - 1, false};
+    }
+  }
+  bool IsItem(std::size_t entry) const { return items_[entry] != 0; }
+  void SetItem(std::size_t entry, bool item) { items_[entry] = item ? 1 : 0; }
+
+private:
+  std::vector<std::uint32_t> table_; // entry number + 1; 0 is empty
+  std::vector<std::string_view> keys_;
+  std::vector<std::uint8_t> items_;
+};
+
+} // namespace
+
+std::string FoldCase(std::string_view s) {
+  std::string out;
+  FoldInto(out, s);
   return out;
 }
 
@@ -102,45 +150,53 @@ const char *KindName(FindKind kind) {
   return "";
 }
 
-FindIndex::FindIndex(const BoardState &s) {
-  std::vector<std::pair<std::string, std::uint32_t>> entries;
-  auto build = [&](Map &exact, Map &folded, auto &&keyOf, std::uint32_t count) {
-    entries.clear();
-    for (std::uint32_t i = 1; i <= count; ++i)
-      entries.emplace_back(keyOf(i), i);
-    auto foldedEntries = entries;
-    for (auto &e : foldedEntries)
-      e.first = FoldCase(e.first);
-    Build(exact, entries);
-    Build(folded, foldedEntries);
-  };
-  build(
-      partBoxes_, foldedPartBoxes_, [&](std::uint32_t i) { return s.Parts[i].Name.Str(); }, s.PartCount);
-  build(
-      partPins_, foldedPartPins_, [&](std::uint32_t i) { return s.Pins[i].Part.Str(); }, s.PinCount);
-  build(
-      nets_, foldedNets_, [&](std::uint32_t i) { return s.Pins[i].Net.Str(); }, s.PinCount);
+template <typename Key>
+std::unordered_map<Key, FindIndex::Range> FindIndex::Group(std::vector<std::pair<Key, std::uint32_t>> &entries) {
+  std::sort(entries.begin(), entries.end());
+  std::unordered_map<Key, Range> groups;
+  groups.reserve(entries.size());
+  for (std::size_t k = 0; k < entries.size();) {
+    Range r{static_cast<std::uint32_t>(slots_.size()), 0};
+    std::size_t end = k;
+    for (; end < entries.size() && entries[end].first == entries[k].first; ++end)
+      slots_.push_back(entries[end].second);
+    r.end = static_cast<std::uint32_t>(slots_.size());
+    groups.emplace(std::move(entries[k].first), r);
+    k = end;
+  }
+  return groups;
+}
 
-  auto byNumber = [this](std::unordered_map<std::uint32_t, Range> &map, auto &&numberOf, std::uint32_t count) {
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> list;
-    list.reserve(count);
+FindIndex::FindIndex(const BoardState &s) {
+  // Names, exactly and folded: keys to slot lists.
+  auto names = [&](auto &&keyOf, std::uint32_t count, bool folded) {
+    std::vector<std::pair<std::string, std::uint32_t>> entries;
+    entries.reserve(count);
     for (std::uint32_t i = 1; i <= count; ++i)
-      list.emplace_back(numberOf(i), i);
-    std::sort(list.begin(), list.end());
-    map.reserve(list.size());
-    for (std::size_t k = 0; k < list.size();) {
-      const std::uint32_t key = list[k].first;
-      Range r{static_cast<std::uint32_t>(slots_.size()), 0};
-      for (; k < list.size() && list[k].first == key; ++k)
-        slots_.push_back(list[k].second);
-      r.end = static_cast<std::uint32_t>(slots_.size());
-      map.emplace(key, r);
-    }
+      entries.emplace_back(folded ? FoldCase(keyOf(i)) : std::string(keyOf(i)), i);
+    return Group(entries);
   };
-  byNumber(
-      nailsByNumber_, [&](std::uint32_t i) { return std::uint32_t{s.Nails[i].Number}; }, s.NailCount);
-  byNumber(
-      pinsByProbe_, [&](std::uint32_t i) { return s.Pins[i].Probe; }, s.PinCount);
+  auto boxName = [&](std::uint32_t i) { return s.Parts[i].Name.View(); };
+  auto pinPart = [&](std::uint32_t i) { return s.Pins[i].Part.View(); };
+  auto pinNet = [&](std::uint32_t i) { return s.Pins[i].Net.View(); };
+  for (bool folded : {false, true}) {
+    Map<PartRanges> &parts = folded ? foldedParts_ : parts_;
+    for (auto &[key, r] : names(boxName, s.PartCount, folded))
+      parts[key].boxes = r;
+    for (auto &[key, r] : names(pinPart, s.PinCount, folded))
+      parts[key].pins = r;
+    Map<Range> &nets = folded ? foldedNets_ : nets_;
+    for (auto &[key, r] : names(pinNet, s.PinCount, folded))
+      nets.emplace(key, r);
+  }
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> numbers;
+  for (std::uint32_t i = 1; i <= s.NailCount; ++i)
+    numbers.emplace_back(s.Nails[i].Number, i);
+  nailsByNumber_ = Group(numbers);
+  numbers.clear();
+  for (std::uint32_t i = 1; i <= s.PinCount; ++i)
+    numbers.emplace_back(s.Pins[i].Probe, i);
+  pinsByProbe_ = Group(numbers);
 
   pinNo_.assign(s.PinCount + 1u, 0);
   pinSide_.assign(s.PinCount + 1u, kOnNeither);
@@ -157,65 +213,64 @@ FindIndex::FindIndex(const BoardState &s) {
   slots_.shrink_to_fit();
 }
 
-void FindIndex::Build(Map &map, std::vector<std::pair<std::string, std::uint32_t>> &entries) {
-  std::sort(entries.begin(), entries.end());
-  map.reserve(entries.size());
-  for (std::size_t k = 0; k < entries.size();) {
-    const std::string &key = entries[k].first;
-    Range r{static_cast<std::uint32_t>(slots_.size()), 0};
-    std::size_t end = k;
-    for (; end < entries.size() && entries[end].first == key; ++end)
-      slots_.push_back(entries[end].second);
-    r.end = static_cast<std::uint32_t>(slots_.size());
-    map.emplace(key, r);
-    k = end;
-  }
+const FindIndex::PartRanges *FindIndex::Part(std::string_view key, bool folded) const {
+  const Map<PartRanges> &map = folded ? foldedParts_ : parts_;
+  const auto it = map.find(key);
+  return it == map.end() ? nullptr : &it->second;
 }
 
-std::vector<std::uint32_t> FindIndex::Slots(const Map &map, std::string_view key) const {
-  const auto it = map.find(std::string(key));
-  if (it == map.end())
-    return {};
-  return {slots_.begin() + it->second.begin, slots_.begin() + it->second.end};
+const FindIndex::Range *FindIndex::Net(std::string_view key, bool folded) const {
+  const Map<Range> &map = folded ? foldedNets_ : nets_;
+  const auto it = map.find(key);
+  return it == map.end() ? nullptr : &it->second;
 }
 
-bool FindIndex::AsPart(std::string_view word, bool folded, FindRow &row) const {
-  const std::string key = folded ? FoldCase(word) : std::string(word);
-  row.found.boxes = Slots(folded ? foldedPartBoxes_ : partBoxes_, key);
-  row.found.pins = Slots(folded ? foldedPartPins_ : partPins_, key);
+// Names that fold alike may list a slot twice; an exact list never does.
+bool FindIndex::AsPart(std::string_view key, bool folded, FindRow &row) const {
+  const PartRanges *part = Part(key, folded);
+  if (!part)
+    return false;
   row.kind = FindKind::Part;
-  if (folded) { // several names may fold alike
+  row.found = {};
+  row.found.boxes = Copy(part->boxes);
+  row.found.pins = Copy(part->pins);
+  if (folded) {
     SortUnique(row.found.boxes);
     SortUnique(row.found.pins);
   }
-  return !row.found.Empty();
+  return true;
 }
 
-void FindIndex::PinOfPart(std::string_view part, bool folded, std::uint32_t pinNo, FindRow &row) const {
+void FindIndex::PinOfPart(const PartRanges *part, std::uint32_t pinNo, FindRow &row) const {
   row.kind = FindKind::Pin;
   row.found = {};
-  for (std::uint32_t i : Slots(folded ? foldedPartPins_ : partPins_, folded ? FoldCase(part) : std::string(part)))
-    if (pinNo_[i] == pinNo)
-      row.found.pins.push_back(i);
+  if (!part)
+    return;
+  for (std::uint32_t k = part->pins.begin; k < part->pins.end; ++k)
+    if (pinNo_[slots_[k]] == pinNo)
+      row.found.pins.push_back(slots_[k]);
   SortUnique(row.found.pins);
 }
 
-bool FindIndex::AsPin(std::string_view word, bool folded, FindRow &row) const {
+bool FindIndex::AsPin(std::string_view key, bool folded, FindRow &row) const {
   std::string_view part;
   std::uint32_t pinNo = 0;
-  if (!PinForm(word, part, pinNo))
+  if (!PinForm(key, part, pinNo))
     return false;
-  PinOfPart(part, folded, pinNo, row);
+  PinOfPart(Part(part, folded), pinNo, row);
   return !row.found.Empty();
 }
 
-bool FindIndex::AsNet(std::string_view word, bool folded, FindRow &row) const {
+bool FindIndex::AsNet(std::string_view key, bool folded, FindRow &row) const {
+  const Range *net = Net(key, folded);
+  if (!net)
+    return false;
   row.kind = FindKind::Net;
   row.found = {};
-  row.found.pins = Slots(folded ? foldedNets_ : nets_, folded ? FoldCase(word) : std::string(word));
+  row.found.pins = Copy(*net);
   if (folded)
     SortUnique(row.found.pins);
-  return !row.found.Empty();
+  return true;
 }
 
 void FindIndex::Probe(std::uint32_t number, FindRow &row) const {
@@ -223,14 +278,15 @@ void FindIndex::Probe(std::uint32_t number, FindRow &row) const {
   row.found = {};
   if (number <= 0xFFFF)
     if (const auto it = nailsByNumber_.find(number); it != nailsByNumber_.end())
-      row.found.nails.assign(slots_.begin() + it->second.begin, slots_.begin() + it->second.end);
+      row.found.nails = Copy(it->second);
   if (const auto it = pinsByProbe_.find(number); it != pinsByProbe_.end())
-    row.found.pins.assign(slots_.begin() + it->second.begin, slots_.begin() + it->second.end);
+    row.found.pins = Copy(it->second);
 }
 
 // Exact first, in the order part, pin, net, probe; then without regard to
 // case; then the forms that are items even when this board lacks them.
-bool FindIndex::Classify(std::string_view word, FindRow &row) const {
+// `folded` is scratch room, kept by the caller across words.
+bool FindIndex::Classify(std::string_view word, std::string &folded, FindRow &row) const {
   std::uint32_t probe = 0;
   const bool isProbe = ProbeNumber(word, probe);
   if (AsPart(word, false, row) || AsPin(word, false, row) || AsNet(word, false, row))
@@ -240,7 +296,8 @@ bool FindIndex::Classify(std::string_view word, FindRow &row) const {
     if (!row.found.Empty())
       return true;
   }
-  if (AsPart(word, true, row) || AsPin(word, true, row) || AsNet(word, true, row))
+  FoldInto(folded, word);
+  if (AsPart(folded, true, row) || AsPin(folded, true, row) || AsNet(folded, true, row))
     return true;
   std::string_view part;
   std::uint32_t pinNo = 0;
@@ -255,33 +312,44 @@ bool FindIndex::Classify(std::string_view word, FindRow &row) const {
 FindResult FindIndex::Find(std::string_view text) const {
   FindResult result;
   const std::vector<std::string_view> words = Words(text);
-  std::unordered_set<std::string> listed;
-  auto add = [&](FindRow &&row) {
-    if (listed.insert(row.written).second)
-      result.rows.push_back(std::move(row));
-  };
+  // What each word turned out to be the first time: a row, or nothing. A
+  // report repeats itself a great deal, and a word is classified once.
+  SeenWords seen(words.size());
+  std::string folded;
   for (std::size_t i = 0; i < words.size(); ++i) {
-    FindRow row;
     // "U9 pin 42": a part of this board, the word "pin" and a number.
     std::uint32_t pinNo = 0;
-    if (i + 2 < words.size() && FoldCase(words[i + 1]) == "pin" && WholeNumber(words[i + 2], pinNo) &&
-        pinNo <= 0xFFFF) {
-      FindRow part;
-      const bool exact = AsPart(words[i], false, part);
-      if (exact || AsPart(words[i], true, part)) {
-        PinOfPart(words[i], !exact, pinNo, row);
-        row.written = std::string(words[i]) + " pin " + std::string(words[i + 2]);
-        add(std::move(row));
+    if (i + 2 < words.size() && IsWordPin(words[i + 1]) && WholeNumber(words[i + 2], pinNo) && pinNo <= 0xFFFF) {
+      const PartRanges *part = Part(words[i], false);
+      if (!part) {
+        FoldInto(folded, words[i]);
+        part = Part(folded, true);
+      }
+      if (part) {
+        const std::string_view written(
+            words[i].data(), static_cast<std::size_t>(words[i + 2].data() + words[i + 2].size() - words[i].data()));
+        if (const auto [entry, fresh] = seen.Insert(written); fresh) {
+          seen.SetItem(entry, true);
+          FindRow row;
+          PinOfPart(part, pinNo, row);
+          row.written = std::string(written);
+          result.rows.push_back(std::move(row));
+        }
         i += 2;
         continue;
       }
     }
-    if (Classify(words[i], row)) {
-      row.written = std::string(words[i]);
-      add(std::move(row));
-    } else {
-      ++result.otherWords;
+    const auto [entry, fresh] = seen.Insert(words[i]);
+    if (fresh) {
+      FindRow row;
+      seen.SetItem(entry, Classify(words[i], folded, row));
+      if (seen.IsItem(entry)) {
+        row.written = std::string(words[i]);
+        result.rows.push_back(std::move(row));
+      }
     }
+    if (!seen.IsItem(entry))
+      ++result.otherWords;
   }
   for (const FindRow &row : result.rows) {
     result.all.pins.insert(result.all.pins.end(), row.found.pins.begin(), row.found.pins.end());
@@ -294,7 +362,10 @@ FindResult FindIndex::Find(std::string_view text) const {
   return result;
 }
 
-std::vector<std::uint32_t> FindIndex::NetPins(std::string_view net) const { return Slots(nets_, net); }
+std::vector<std::uint32_t> FindIndex::NetPins(std::string_view net) const {
+  const Range *r = Net(net, false);
+  return r ? Copy(*r) : std::vector<std::uint32_t>();
+}
 
 std::string FindIndex::Summary(const FoundItems &found) const {
   if (found.Empty())

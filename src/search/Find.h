@@ -82,21 +82,33 @@ private:
   struct Range {
     std::uint32_t begin = 0;
     std::uint32_t end = 0;
+    bool Empty() const { return begin == end; }
   };
-  using Map = std::unordered_map<std::string, Range>;
+  struct PartRanges {
+    Range boxes;
+    Range pins;
+  };
+  // Looked up by views of the text, without copying each word.
+  struct Hash : std::hash<std::string_view> {
+    using is_transparent = void;
+  };
+  template <typename V> using Map = std::unordered_map<std::string, V, Hash, std::equal_to<>>;
 
-  // Keys to sorted lists of slots, the lists back to back in `slots`.
-  void Build(Map &map, std::vector<std::pair<std::string, std::uint32_t>> &entries);
-  std::vector<std::uint32_t> Slots(const Map &map, std::string_view key) const;
-  bool Classify(std::string_view word, FindRow &row) const;
-  bool AsPart(std::string_view word, bool folded, FindRow &row) const;
-  bool AsPin(std::string_view word, bool folded, FindRow &row) const;
-  bool AsNet(std::string_view word, bool folded, FindRow &row) const;
-  void PinOfPart(std::string_view part, bool folded, std::uint32_t pinNo, FindRow &row) const;
+  // Lists of slots by key, back to back in `slots_`.
+  template <typename Key> std::unordered_map<Key, Range> Group(std::vector<std::pair<Key, std::uint32_t>> &entries);
+  std::vector<std::uint32_t> Copy(Range r) const { return {slots_.begin() + r.begin, slots_.begin() + r.end}; }
+  const PartRanges *Part(std::string_view key, bool folded) const;
+  const Range *Net(std::string_view key, bool folded) const;
+
+  bool Classify(std::string_view word, std::string &folded, FindRow &row) const;
+  bool AsPart(std::string_view key, bool folded, FindRow &row) const;
+  bool AsPin(std::string_view key, bool folded, FindRow &row) const;
+  bool AsNet(std::string_view key, bool folded, FindRow &row) const;
+  void PinOfPart(const PartRanges *part, std::uint32_t pinNo, FindRow &row) const;
   void Probe(std::uint32_t number, FindRow &row) const;
 
-  Map partBoxes_, partPins_, nets_;                   // exact
-  Map foldedPartBoxes_, foldedPartPins_, foldedNets_; // without regard to case
+  Map<PartRanges> parts_, foldedParts_;
+  Map<Range> nets_, foldedNets_;
   std::unordered_map<std::uint32_t, Range> nailsByNumber_, pinsByProbe_;
   std::vector<std::uint32_t> slots_;
   std::vector<std::uint16_t> pinNo_; // by pin slot

@@ -691,6 +691,25 @@ DrawArea MainWindow::BoardArea() const {
   return {0, kToolStripHeight, width(), std::max(0, height() - kToolStripHeight - kStatusBarHeight)};
 }
 
+DrawArea MainWindow::UncoveredArea() const {
+  DrawArea area = BoardArea();
+  if (!findWindow_ || !findWindow_->isVisible())
+    return area;
+  // What the find window covers of the board is no place to show things in.
+  const QRect over(mapFromGlobal(findWindow_->frameGeometry().topLeft()), findWindow_->frameGeometry().size());
+  const QRect board(area.left, area.top, area.width, area.height);
+  if (!over.intersects(board))
+    return area;
+  const int leftPart = over.left() - area.left, rightPart = area.left + area.width - over.right() - 1;
+  if (leftPart >= rightPart) {
+    area.width = std::max(0, leftPart);
+  } else {
+    area.width = std::max(0, rightPart);
+    area.left = over.right() + 1;
+  }
+  return area;
+}
+
 void MainWindow::RedrawKeepingPick() {
   DrawBoard(state_, surface_);
   RedrawPick(state_, surface_);
@@ -783,7 +802,7 @@ void MainWindow::ShowFound() {
   EndDrag();
   state_.CurSide = Index()->MostlyOn(all, state_.CurSide);
   if (const std::optional<Bounds> b = ItemBounds(state_, all.pins, all.nails, all.boxes))
-    FitBounds(state_, BoardArea(), *b, kFoundMargin);
+    FitBounds(state_, UncoveredArea(), *b, kFoundMargin);
   RedrawKeepingPick();
 }
 
@@ -796,7 +815,7 @@ void MainWindow::GoToFoundRow(int row) {
   EndDrag();
   state_.CurSide = Index()->MostlyOn(found.found, state_.CurSide);
   if (const std::optional<Bounds> b = ItemBounds(state_, found.found.pins, found.found.nails, found.found.boxes))
-    CentreOnBounds(state_, BoardArea(), *b);
+    CentreOnBounds(state_, UncoveredArea(), *b);
   DrawBoard(state_, surface_);
   // A pin or a probe's nail (or pin) is picked as a click on it would; the old
   // marker went with the redraw.

@@ -73,6 +73,9 @@ public:
   void FitToWindow();
   // Where the board shows: between the tool strip and the status bar.
   DrawArea BoardArea() const;
+  // The part of it that the find window leaves free: found items are shown
+  // there.
+  DrawArea UncoveredArea() const;
 
   // The find window (Ctrl+F; Ctrl+V opens it with the clipboard's text) and
   // the net trace (Ctrl+click on a pin; on empty board it clears).

@@ -222,6 +222,33 @@ else
   check "the program starts for the navigation checks" false
 fi
 
+# How many pixels of the last snapshot have the colour.
+count_colour() { # colour
+  $convert "$work/snap.png" -fill black +opaque "rgb($1)" -fill white -opaque "rgb($1)" \
+    -format '%[fx:int(mean.r*w*h+0.5)]' info: 2>/dev/null
+}
+
+# A failure report pasted onto the board: Ctrl+V opens the find window with
+# it, Ctrl+Enter shows the side with most of it, fitted.
+PINK=255,105,180
+if start_app --e2e; then
+  poll 10 eval 'is_colour 800 100 $RED' || true
+  printf 'FAIL U1.1 measured 1.2k\nOPEN #101\nSHORT nets SIG1 GND\n' | xclip -selection clipboard
+  key ctrl+v
+  check "Ctrl+V opens the find window with the report" poll 10 box_shown '^Find$'
+  check "what the report names is ringed on the board" poll 5 eval 'snap && [[ $(count_colour $PINK) -gt 50 ]]'
+  find_win=$(xdotool search --onlyvisible --name '^Find$' | head -n1)
+  xdotool windowactivate --sync "$find_win" key --clearmodifiers ctrl+Return
+  # U1.1, U1.2 and nail 101 on top (R1.1 below): the top, fitted to them,
+  # so the outline's top edge leaves row 100 and the rings grow apart.
+  check "Ctrl+Enter fits the view to what was found" \
+    poll 5 eval 'snap && ! near 800 100 0 $RED && [[ $(count_colour $PINK) -gt 50 ]]'
+  snap && cp "$work/snap.png" "$shots/find.png"
+  stop_app
+else
+  check "the program starts for the find checks" false
+fi
+
 # The text a message box shows: selected with the mouse across the row of
 # its text, then read back from the X selection.
 box_text() { # box-window

@@ -1,0 +1,340 @@
+// The find window and the net trace on the real main window.
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QTest>
+#include <QWindow>
+#include <memory>
+
+#include "BoardWriter.h"
+#include "UiTestSupport.h"
+#include "board/BoardFiles.h"
+#include "support/TempDir.h"
+#include "ui/ComponentSearchDialog.h"
+#include "ui/FindWindow.h"
+#include "ui/FolderDialog.h"
+#include "ui/MainWindow.h"
+#include "ui/ProbeSearchDialog.h"
+#include "view/Drawing.h"
+#include "view/Mapping.h"
+
+using namespace kelvo;
+using kelvo::test::AnswerSearch;
+using kelvo::test::TempDir;
+
+namespace {
+
+const QColor kFound(255, 105, 180);
+const QColor kTraced(0, 191, 255);
+
+// At Scale 8000 a world value v is pixel v / 7.8125; markers are 2 pixels.
+BoardDescription Board() {
+  BoardDescription b;
+  b.BaseScale = 8000;
+  b.Pins = {MakePin("U9", 1, 2000, 2000, "T", "GND", 101),  MakePin("U9", 42, 2500, 2000, "T", "N162", 163),
+            MakePin("U9", 3, 3000, 2000, "T", "GND", 103),  MakePin("R12", 1, 6000, 4000, "B", "GND", 70000),
+            MakePin("R12", 2, 6500, 4000, "B", "VCC", 105), MakePin("C1", 1, 4000, 5000, "T", "VCC", 106)};
+  b.Nails = {MakeNail(163, 2500, 2400, "T"), MakeNail(7, 5000, 3000, "B")};
+  b.Parts = {MakePart("U9", 1800, 1800, 3200, 2200, "T"), MakePart("R12", 5900, 3900, 6600, 4100, "B")};
+  b.Outline = {MakeOutlinePoint(1000, 1000, "T"), MakeOutlinePoint(1000, 1000, "B"), MakeOutlinePoint(9000, 1000, "T"),
+               MakeOutlinePoint(9000, 6000, "T"), MakeOutlinePoint(1000, 6000, "T"), MakeOutlinePoint(1000, 1000, "T")};
+  return b;
+}
+
+int Count(const QImage &img, const QColor &c) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      n += img.pixelColor(x, y) == c ? 1 : 0;
+  return n;
+}
+
+int CountNear(const QImage &img, QPoint p, int r, const QColor &c) {
+  int n = 0;
+  for (int y = p.y() - r; y <= p.y() + r; ++y)
+    for (int x = p.x() - r; x <= p.x() + r; ++x)
+      n += img.rect().contains(x, y) && img.pixelColor(x, y) == c ? 1 : 0;
+  return n;
+}
+
+} // namespace
+
+class FindTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TempDir> dir;
+  std::unique_ptr<BoardState> state;
+  std::unique_ptr<MainWindow> form;
+  std::unique_ptr<ProbeSearchDialog> probe;
+  std::unique_ptr<ComponentSearchDialog> comp;
+  std::unique_ptr<FolderDialog> folder;
+
+  void Start() {
+    dir = std::make_unique<TempDir>();
+    WriteBoard(dir->Path(), Board());
+    state = std::make_unique<BoardState>();
+    form = std::make_unique<MainWindow>(*state, dir->Path());
+    probe = std::make_unique<ProbeSearchDialog>(form.get());
+    comp = std::make_unique<ComponentSearchDialog>(form.get());
+    folder = std::make_unique<FolderDialog>(form.get());
+    form->SetDialogs(probe.get(), comp.get(), folder.get());
+    form->show();
+    form->activateWindow();
+    QTRY_VERIFY(form->StartedUp());
+    form->showNormal();
+    form->setGeometry(0, 0, 1200, 800);
+    QTRY_COMPARE(form->width(), 1200);
+    form->RunCommand([this] { form->ShowHomeView(); });
+  }
+
+  FindWindow *Find() { return form->Find(); }
+  QAbstractItemModel *Rows() { return Find()->findChild<QTableView *>(QStringLiteral("findResults"))->model(); }
+  QStringList RowTexts() {
+    QStringList rows;
+    for (int r = 0; r < Rows()->rowCount(); ++r)
+      rows << Rows()->index(r, 0).data().toString() + QLatin1Char('|') + Rows()->index(r, 1).data().toString() +
+                  QLatin1Char('|') + Rows()->index(r, 2).data().toString();
+    return rows;
+  }
+  // Types into the find window and waits for its rows.
+  void Type(const QString &text) {
+    Find()->SetText(text);
+    QTRY_VERIFY(!Find()->Matching());
+  }
+  QPoint PinPixel(int k) const { return {ToScreen(*state, state->Pins[k].X), ToScreen(*state, state->Pins[k].Y)}; }
+  QImage Image() { return form->Surface().Image(); }
+  std::vector<int> PinColours() const {
+    std::vector<int> codes;
+    for (std::size_t i = 1; i <= state->PinCount; ++i)
+      codes.push_back(state->Pins[i].Color);
+    return codes;
+  }
+
+private slots:
+  void cleanup() {
+    probe.reset();
+    comp.reset();
+    folder.reset();
+    form.reset();
+    state.reset();
+    dir.reset();
+  }
+
+  void ctrlFOpensAWindowThatLeavesTheBoardLive() {
+    Start();
+    QVERIFY(!Find());
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(Find());
+    QTRY_VERIFY(Find()->isVisible());
+    QVERIFY(!Find()->isModal());
+    QVERIFY(Find()->windowFlags() & Qt::Tool);
+    // The board's keys and mouse go on working.
+    const std::int32_t scale = state->Scale;
+    QTest::keyClick(form.get(), Qt::Key_Minus);
+    QCOMPARE(state->Scale, scale + 4000);
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier, PinPixel(1) + QPoint(1, -1));
+    QCOMPARE(form->StatusText(0), QStringLiteral("Part:U9"));
+  }
+
+  void typingListsEachItemAndHighlightsItAsAnOverlay() {
+    Start();
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+    const std::vector<int> codes = PinColours();
+    Type(QStringLiteral("U9.42 GND #7 nonsense"));
+    QCOMPARE(RowTexts(),
+             (QStringList{QStringLiteral("U9.42|pin|1 pin \u00B7 top"),
+                          QStringLiteral("GND|net|3 pins \u00B7 top and bottom"),
+                          QStringLiteral("#7|probe|1 nail \u00B7 bottom"), QStringLiteral("1 other word||")}));
+    QCOMPARE(state->Marks.FoundPins, (std::vector<std::uint32_t>{1, 2, 3, 4}));
+    QCOMPARE(state->Marks.FoundNails, (std::vector<std::uint32_t>{2}));
+    QVERIFY(CountNear(Image(), PinPixel(2), 8, kFound) > 10);
+    QCOMPARE(CountNear(Image(), PinPixel(6), 8, kFound), 0); // C1 is not found
+    QCOMPARE(PinColours(), codes);                           // the colour codes stay as they were
+    // Each further character matches anew.
+    Type(QStringLiteral("U9.42 GND #7 nonsense C"));
+    QCOMPARE(RowTexts().last(), QStringLiteral("2 other words||"));
+    Type(QStringLiteral("U9.42 GND #7 nonsense C1"));
+    QVERIFY(RowTexts().contains(QStringLiteral("C1|part|1 pin \u00B7 top")));
+  }
+
+  void searchMarksAndFindRingsShowTogether() {
+    Start();
+    AnswerSearch({QStringLiteral("101")});
+    QTest::mouseClick(form->Button(QStringLiteral("probeSearchButton")), Qt::LeftButton);
+    QCOMPARE(state->Pins[1].Color, std::uint8_t(13));
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+    Type(QStringLiteral("U9"));
+    const QImage img = Image();
+    QVERIFY(CountNear(img, PinPixel(1), 3, QColor(255, 0, 0)) > 0); // the search's red
+    QVERIFY(CountNear(img, PinPixel(1), 8, kFound) > 10);           // and the find's ring
+    QCOMPARE(state->Pins[1].Color, std::uint8_t(13));
+  }
+
+  void ctrlVOnTheBoardOpensTheWindowWithTheClipboard() {
+    Start();
+    const QString report = QStringLiteral("FAIL  R12   measured 1.2k  (10k  +/-5%)\nOPEN  probe #163  U9.42\n"
+                                          "SHORT nets GND VCC\n");
+    QGuiApplication::clipboard()->setText(report);
+    QTest::keyClick(form.get(), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(Find() && Find()->isVisible());
+    QCOMPARE(Find()->Text(), report);
+    QTRY_VERIFY(!Find()->Matching());
+    QCOMPARE(RowTexts(),
+             (QStringList{QStringLiteral("R12|part|2 pins, 1 box \u00B7 bottom"),
+                          QStringLiteral("#163|probe|1 pin, 1 nail \u00B7 top"),
+                          QStringLiteral("U9.42|pin|1 pin \u00B7 top"),
+                          QStringLiteral("GND|net|3 pins \u00B7 top and bottom"),
+                          QStringLiteral("VCC|net|2 pins \u00B7 top and bottom"), QStringLiteral("9 other words||")}));
+  }
+
+  void showGoesToTheSideWithMostOfItAndFitsIt_data() {
+    QTest::addColumn<int>("how"); // 0 the Show button, 1 Ctrl+Enter
+    QTest::newRow("Show button") << 0;
+    QTest::newRow("Ctrl+Enter") << 1;
+  }
+
+  void showGoesToTheSideWithMostOfItAndFitsIt() {
+    QFETCH(int, how);
+    Start();
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+    Type(QStringLiteral("R12 #7"));
+    QVERIFY(state->CurSide == kTop);
+    if (how == 0)
+      Find()->findChild<QPushButton *>(QStringLiteral("showButton"))->click();
+    else
+      QTest::keyClick(Find()->findChild<QPlainTextEdit *>(QStringLiteral("findEntry")), Qt::Key_Return,
+                      Qt::ControlModifier);
+    QVERIFY(state->CurSide == kBottom);
+    QCOMPARE(form->StatusText(4), QStringLiteral("T/B: Bottom"));
+    // R12's box (5900..6600) and nail 7 (5000, 3000) fill the area less a
+    // margin: everything found lies inside it, and the scale grew.
+    QVERIFY(state->Scale < 8000);
+    const DrawArea area = form->BoardArea();
+    for (const QPoint p :
+         {PinPixel(4), PinPixel(5), QPoint(ToScreen(*state, state->Nails[2].X), ToScreen(*state, state->Nails[2].Y))})
+      QVERIFY(p.x() >= 40 && p.x() <= area.width - 40 && p.y() >= area.top + 40 &&
+              p.y() <= area.top + area.height - 40);
+    QVERIFY(Count(Image(), kFound) > 20);
+  }
+
+  void choosingARowCentresItsItemAndPicksAPin() {
+    Start();
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+    Type(QStringLiteral("U9 R12.2"));
+    auto *list = Find()->findChild<QTableView *>(QStringLiteral("findResults"));
+    const QModelIndex row = Rows()->index(1, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+    QVERIFY(state->CurSide == kBottom); // R12 lies below
+    // In the middle of what the find window leaves of the board.
+    const DrawArea area = form->UncoveredArea();
+    const QPoint at = PinPixel(5);
+    QVERIFY(std::abs(at.x() - (area.left + area.width / 2)) <= 1);
+    QVERIFY(std::abs(at.y() - (area.top + area.height / 2)) <= 1);
+    QCOMPARE(form->StatusText(0), QStringLiteral("Part:R12"));
+    QCOMPARE(form->StatusText(1), QStringLiteral("Pin:2"));
+    QCOMPARE(state->SelIndex, 5u);
+    // A part's row centres it but picks nothing more.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(Rows()->index(0, 0)).center());
+    QVERIFY(state->CurSide == kTop);
+    QCOMPARE(form->StatusText(0), QStringLiteral("Part:R12"));
+  }
+
+  void theHighlightStaysThroughViewCommandsUntilClearOrClose_data() {
+    QTest::addColumn<bool>("close");
+    QTest::newRow("Clear") << false;
+    QTest::newRow("closing the window") << true;
+  }
+
+  void theHighlightStaysThroughViewCommandsUntilClearOrClose() {
+    QFETCH(bool, close);
+    Start();
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+    Type(QStringLiteral("U9"));
+    for (const char *button :
+         {"rightButton", "zoomInButton", "turnButton", "flipButton", "flipButton", "homeViewButton", "redrawButton"}) {
+      QTest::mouseClick(form->Button(QString::fromLatin1(button)), Qt::LeftButton);
+      QVERIFY2(!state->Marks.Empty(), button);
+      if (state->CurSide == kTop) // U9 lies on top
+        QVERIFY2(Count(Image(), kFound) > 20, button);
+    }
+    if (close)
+      Find()->close();
+    else
+      Find()->findChild<QPushButton *>(QStringLiteral("clearButton"))->click();
+    QVERIFY(state->Marks.Empty());
+    QCOMPARE(Count(Image(), kFound), 0);
+  }
+
+  void ctrlClickTracesThePinsNetAndCtrlClickOnEmptyBoardClearsIt() {
+    Start();
+    const std::vector<int> codes = PinColours();
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::ControlModifier, PinPixel(1) + QPoint(1, -1));
+    // Picked as a click picks...
+    QCOMPARE(form->StatusText(0), QStringLiteral("Part:U9"));
+    QCOMPARE(form->StatusText(2), QStringLiteral("Net:GND"));
+    // ...and its net traced on both sides, told in the find window.
+    QCOMPARE(state->Marks.TracedPins, (std::vector<std::uint32_t>{1, 3, 4}));
+    QVERIFY(Find() && Find()->isVisible());
+    auto *line = Find()->findChild<QLabel *>(QStringLiteral("traceLine"));
+    QCOMPARE(line->text(), QStringLiteral("net GND: 3 pins (2 top, 1 bottom)"));
+    QCOMPARE(line->textFormat(), Qt::PlainText);
+    QVERIFY(CountNear(Image(), PinPixel(3), 10, kTraced) > 10);
+    QCOMPARE(PinColours(), codes);
+    QTest::keyClick(form.get(), Qt::Key_B); // the other side shows its traced pin too
+    QVERIFY(CountNear(Image(), PinPixel(4), 10, kTraced) > 10);
+    QTest::keyClick(form.get(), Qt::Key_B);
+
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::ControlModifier, QPoint(700, 600));
+    QVERIFY(state->Marks.TracedPins.empty());
+    QVERIFY(!line->isVisible());
+    QCOMPARE(Count(Image(), kTraced), 0);
+  }
+
+  void markupBinaryAndHugePastesStayPlainAndTheWindowStaysLive() {
+    Start();
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+    Type(QStringLiteral("<b>U9</b> U9.42"));
+    QCOMPARE(RowTexts().first(), QStringLiteral("U9.42|pin|1 pin \u00B7 top"));
+    QCOMPARE(RowTexts().last(), QStringLiteral("1 other word||"));
+    QString binary;
+    for (int i = 0; i < 5000; ++i)
+      binary += QChar(static_cast<char16_t>(i * 7919 % 0xD7FF));
+    Type(binary);
+    QVERIFY(state->Marks.Empty());
+
+    // Ten megabytes: matched away from the window, which keeps answering.
+    QString huge;
+    huge.reserve(10 << 20);
+    while (huge.size() < (10 << 20))
+      huge += QStringLiteral("FAIL U9.42 measured 1.2k GND #163 in a line of a long report\n");
+    Find()->SetText(huge);
+    QVERIFY(Find()->Matching());
+    form->RunCommand([this] { form->Redraw(); }); // the board answers meanwhile
+    QCOMPARE(form->StatusText(0), QStringLiteral("Part:"));
+    QTRY_VERIFY_WITH_TIMEOUT(!Find()->Matching(), 60000);
+    QCOMPARE(RowTexts().first(), QStringLiteral("U9.42|pin|1 pin \u00B7 top"));
+    QVERIFY(RowTexts().last().endsWith(QStringLiteral("other words||")));
+  }
+
+  void aNewBoardIsMatchedAgain() {
+    Start();
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+    Type(QStringLiteral("Q7"));
+    QCOMPARE(RowTexts(), QStringList{QStringLiteral("1 other word||")});
+    TempDir other;
+    BoardDescription b = Board();
+    b.Pins[0].Part = "Q7";
+    WriteBoard(other.Path(), b);
+    state->DataDir = other.Folder();
+    form->RunCommand([this] { form->LoadAndShow(); });
+    QTRY_COMPARE(RowTexts(), QStringList{QStringLiteral("Q7|part|1 pin \u00B7 top")});
+  }
+};
+
+QTEST_MAIN(FindTest)
+#include "find_test.moc"
