@@ -3,9 +3,9 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <malloc.h>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 
@@ -283,8 +283,8 @@ std::string Report() {
   std::string text;
   for (int i = 0; i < 10000; ++i) {
     text += "FAIL U" + std::to_string(i % 6500 + 1) + " measured 1.2k (10k +/-5%) probe #" +
-            std::to_string(i % 13000 + 1) + " U" + std::to_string(i * 7 % 6500 + 1) + "." +
-            std::to_string(i % 4 + 1) + " NET" + std::to_string(i * 13 % 9000) + "\n";
+            std::to_string(i % 13000 + 1) + " U" + std::to_string(i * 7 % 6500 + 1) + "." + std::to_string(i % 4 + 1) +
+            " NET" + std::to_string(i * 13 % 9000) + "\n";
   }
   return text;
 }

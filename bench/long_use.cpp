@@ -69,8 +69,9 @@ protected:
       }
       const auto entries = dialog->findChildren<QLineEdit *>();
       for (QLineEdit *entry : entries)
-        entry->setText(roll % 3 == 0 ? QString() : QString::number(roll % 20000) + QStringLiteral(",") +
-                                                       QString::number((roll >> 8) % 300));
+        entry->setText(roll % 3 == 0
+                           ? QString()
+                           : QString::number(roll % 20000) + QStringLiteral(",") + QString::number((roll >> 8) % 300));
       if (roll % 4 == 0)
         dialog->accept();
       else

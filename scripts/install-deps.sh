@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation)
 if [[ "${1:-run}" == test ]]; then
-  packages+=(clang-format libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils xclip imagemagick openbox)
+  packages+=(clang-format libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils xclip imagemagick openbox poppler-utils)
 fi
 
 missing=()

@@ -1,15 +1,28 @@
-// Program entry: the application, its title, the main window and its three
-// dialogs, and the event loop.
+// Program entry: the command line, then either the window (the application,
+// the main window and its three dialogs, and the event loop) or, with
+// --export, a picture of the board written without any window.
+#include <QDateTime>
+#include <QDir>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "board/BoardFiles.h"
 #include "board/BoardState.h"
 #include "ui/Application.h"
+#include "ui/CommandLine.h"
 #include "ui/ComponentSearchDialog.h"
 #include "ui/FolderDialog.h"
+#include "ui/Folders.h"
 #include "ui/MainWindow.h"
+#include "ui/Pictures.h"
 #include "ui/ProbeSearchDialog.h"
+#include "view/Mapping.h"
+#include "view/StartView.h"
 
 namespace {
 
@@ -23,9 +36,72 @@ bool NoDisplay() {
   return !(x && *x) && !(w && *w);
 }
 
+// Run as root without a login session, nothing sets a runtime folder and Qt
+// warns on every start; give it a private one of its own.
+void EnsureRuntimeFolder() {
+  const char *set = std::getenv("XDG_RUNTIME_DIR");
+  if (set && *set)
+    return;
+  const std::string folder = "/tmp/kelvo-runtime-" + std::to_string(::getuid());
+  ::mkdir(folder.c_str(), 0700);
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 0077) == 0)
+    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+}
+
+// kelvo FOLDER --export OUT.png: load, fit, draw, write; no window at all.
+int Export(const kelvo::CommandLine &cl) {
+  auto state = std::make_unique<kelvo::BoardState>();
+  kelvo::SetDefaultPalette(*state);
+  std::string folder = cl.folder ? kelvo::AbsolutePath(*cl.folder) : kelvo::ProgramFolder();
+  if (folder.empty() || folder.back() != '/')
+    folder += '/';
+  state->DataDir = folder;
+  const kelvo::LoadReport report = kelvo::LoadBoardFiles(*state, folder);
+  if (!report.Ok()) {
+    const std::string problem = kelvo::FolderProblem(folder);
+    std::fprintf(stderr, "kelvo: Files not find!\nFolder: %s%s\n%s\n", folder.c_str(),
+                 problem.empty() ? "" : (" (" + problem + ")").c_str(), report.Text().c_str());
+    return 1;
+  }
+  kelvo::SetStartingView(*state, cl.size.width());
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(13);
+  const kelvo::SideStr side = cl.side == 'B' ? kelvo::kBottom : kelvo::kTop;
+  state->CurSide = side; // the caption names the side drawn
+  const QImage picture =
+      kelvo::FittedPicture(*state, cl.size, side, kelvo::CaptionText(*state, QDateTime::currentDateTime()), font);
+  QString error;
+  if (!kelvo::WritePng(picture, cl.exportPath, error)) {
+    std::fprintf(stderr, "kelvo: cannot write %s: %s\n", cl.exportPath.c_str(), error.toLocal8Bit().constData());
+    return 1;
+  }
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+  const kelvo::CommandLine cl = kelvo::ParseCommandLine(argc, argv);
+  switch (cl.action) {
+  case kelvo::CommandLine::Action::Help:
+  case kelvo::CommandLine::Action::Version:
+    std::fputs(cl.text.toLocal8Bit().constData(), stdout);
+    return 0;
+  case kelvo::CommandLine::Action::Error:
+    std::fputs(cl.text.toLocal8Bit().constData(), stderr);
+    return 2;
+  case kelvo::CommandLine::Action::Export: {
+    EnsureRuntimeFolder();
+    // A picture needs no screen.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    kelvo::Application app(argc, argv);
+    return Export(cl);
+  }
+  case kelvo::CommandLine::Action::Run:
+    break;
+  }
+
   if (NoDisplay()) {
     std::fprintf(stderr,
                  "Kelvo needs a display: none is set (DISPLAY is empty); to run it without one, use "
@@ -33,6 +109,7 @@ int main(int argc, char **argv) {
                  argv[0]);
     return 1;
   }
+  EnsureRuntimeFolder();
   kelvo::Application app(argc, argv);
 
   auto state = std::make_unique<kelvo::BoardState>();
@@ -41,6 +118,20 @@ int main(int argc, char **argv) {
   kelvo::ComponentSearchDialog componentSearch(&mainWindow);
   kelvo::FolderDialog folderDialog(&mainWindow);
   mainWindow.SetDialogs(&probeSearch, &componentSearch, &folderDialog);
+  if (cl.folder) {
+    const std::string folder = kelvo::AbsolutePath(*cl.folder);
+    mainWindow.SetStartFolder(folder);
+    // The chooser starts where the board came from.
+    folderDialog.StartAt(QByteArray::fromStdString(folder));
+  } else if (cl.last) {
+    const std::string last = kelvo::MainWindow::LastFolder();
+    if (last.empty()) {
+      mainWindow.SetChooseFolderAtStart();
+    } else {
+      mainWindow.SetStartFolder(last);
+      folderDialog.StartAt(QByteArray::fromStdString(last));
+    }
+  }
   mainWindow.show();
   mainWindow.activateWindow();
   return QApplication::exec();

@@ -338,6 +338,11 @@ void FolderDialog::OpenFolder(const QByteArray &path) {
   ListInBackground(folder);
 }
 
+void FolderDialog::StartAt(const QByteArray &path) {
+  if (!path.isEmpty())
+    opened_ = CleanAbsolute(path);
+}
+
 void FolderDialog::ListInBackground(const QByteArray &folder) {
   const quint64 id = ++lastListing_;
   listing_ = id;

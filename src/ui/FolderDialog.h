@@ -49,6 +49,9 @@ public:
   // the list stays where it was.
   void OpenFolder(const QByteArray &path);
 
+  // The folder to open when the dialog is next shown, read no sooner.
+  void StartAt(const QByteArray &path);
+
   // True while the subfolders of the opened folder are still being listed.
   bool Listing() const { return listing_ != 0; }
 

@@ -4,7 +4,13 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGestureEvent>
 #include <QHelpEvent>
@@ -12,12 +18,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -36,7 +46,9 @@
 #include "ui/ComponentSearchDialog.h"
 #include "ui/FindWindow.h"
 #include "ui/FolderDialog.h"
+#include "ui/Folders.h"
 #include "ui/MessageBoxes.h"
+#include "ui/Pictures.h"
 #include "ui/ProbeSearchDialog.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
@@ -66,29 +78,12 @@ constexpr std::array<const char *, 6> kFieldTexts = {"Part:", "Pin:", "Net:", "P
 constexpr std::array<const char *, 6> kFieldNames = {"partField",  "pinField",  "netField",
                                                      "probeField", "sideField", "rotationField"};
 
-// The folder of the running program as the file system names it: its path is
-// kept as bytes, so that a folder whose name is not valid UTF-8 still loads.
-std::string ProgramFolder() {
-  std::string exe(4096, '\0');
-  for (;;) {
-    const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
-    if (n < 0)
-      break;
-    if (static_cast<std::size_t>(n) < exe.size()) {
-      exe.resize(static_cast<std::size_t>(n));
-      const std::size_t slash = exe.rfind('/');
-      return slash == std::string::npos || slash == 0 ? std::string("/") : exe.substr(0, slash);
-    }
-    exe.resize(exe.size() * 2);
-  }
-  return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
-}
-
 // The folder and each file that failed, one line each, for the detail text of
 // "Files not find!". A folder name that is not valid UTF-8 shows replacement
 // characters.
 QString LoadFailureDetails(const std::string &folder, const LoadReport &report) {
-  const std::string text = "Folder: " + folder + "\n" + report.Text();
+  const std::string problem = FolderProblem(folder);
+  const std::string text = "Folder: " + folder + (problem.empty() ? "" : " (" + problem + ")") + "\n" + report.Text();
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -120,6 +115,8 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
   setWindowIcon(MakeIcon());
   setGeometry(123, 121, 800, 540);
   setFocusPolicy(Qt::StrongFocus);
+  // A board folder, or one of its files, dropped on the window loads it.
+  setAcceptDrops(true);
   // Pinch on a touch screen zooms; unaccepted touches still reach the
   // handlers below as mouse events.
   setAttribute(Qt::WA_AcceptTouchEvents);
@@ -285,19 +282,40 @@ void MainWindow::RunCommand(const std::function<void()> &command) {
 void MainWindow::StartUp() {
   surface_.SetCursor(CursorShape::HourGlass);
   SetDefaultPalette(state_);
-  state_.DataDir = programFolder_ + "/";
+  state_.DataDir = (startFolder_.empty() ? programFolder_ : startFolder_) + "/";
   // Without a window manager showMaximized() alone leaves the window small.
   if (QScreen *s = screen())
     setGeometry(s->availableGeometry());
   showMaximized();
-  LoadAndShow();
+  if (chooseAtStart_) {
+    surface_.SetCursor(CursorShape::Default);
+    // No folder to come back to: the user picks one; without one, nothing
+    // is loaded and the view commands wait for a board.
+    SetViewButtonsEnabled(false);
+    ChooseFolderAndLoad();
+  } else {
+    LoadAndShow();
+  }
   surface_.SetCursor(CursorShape::Default);
   startedUp_ = true;
+}
+
+namespace {
+
+// Kept between runs in the user's settings (~/.config/kelvo/kelvo.conf).
+QSettings UserSettings() { return QSettings(QStringLiteral("kelvo"), QStringLiteral("kelvo")); }
+
+} // namespace
+
+std::string MainWindow::LastFolder() {
+  return UserSettings().value(QStringLiteral("lastFolder")).toByteArray().toStdString();
 }
 
 void MainWindow::LoadAndShow() {
   const LoadReport report = LoadBoardFiles(state_, state_.DataDir);
   if (report.Ok()) {
+    // Whichever way it came, a board that loaded is the one --last opens.
+    UserSettings().setValue(QStringLiteral("lastFolder"), QByteArray::fromStdString(state_.DataDir));
     findIndex_.reset();
     if (findWindow_) {
       findWindow_->SetTraceLine(QString());
@@ -746,7 +764,86 @@ bool MainWindow::HandleShortcut(QKeyEvent *e) {
     RunCommand([this] { PasteIntoFind(); });
     return true;
   }
+  if (ctrl && e->key() == Qt::Key_S) {
+    RunCommand([this] { ExportPicture(); });
+    return true;
+  }
+  if (ctrl && e->key() == Qt::Key_P) {
+    RunCommand([this] { PrintPicture(); });
+    return true;
+  }
   return false;
+}
+
+// ---------------------------------------------------------------- pictures out, boards in
+
+bool MainWindow::ExportTo(const std::string &path, QString &error) {
+  const QString caption = CaptionText(state_, QDateTime::currentDateTime());
+  const DrawArea area = BoardArea();
+  return WritePng(
+      PictureAsShown(surface_.Image(), QRect(area.left, area.top, area.width, area.height), caption, font()), path,
+      error);
+}
+
+void MainWindow::ExportPicture() {
+  EndDrag();
+  const QString name = DefaultExportName(state_, QDate::currentDate());
+  QString path =
+      QFileDialog::getSaveFileName(this, QStringLiteral("Export picture"), QDir::home().filePath(name),
+                                   QStringLiteral("PNG pictures (*.png)"), nullptr, QFileDialog::DontUseNativeDialog);
+  if (path.isEmpty())
+    return;
+  if (QFileInfo(path).suffix().isEmpty())
+    path += QStringLiteral(".png");
+  QString error;
+  if (!ExportTo(QFile::encodeName(path).toStdString(), error))
+    ShowErrorBox(this, QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + error);
+}
+
+bool MainWindow::PrintTo(QPrinter &printer) {
+  return PrintBoard(printer, state_, CaptionText(state_, QDateTime::currentDateTime()), font());
+}
+
+void MainWindow::PrintPicture() {
+  EndDrag();
+  QPrinter printer(QPrinter::HighResolution);
+  // Boards are mostly wider than tall.
+  printer.setPageOrientation(QPageLayout::Landscape);
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  if (!PrintTo(printer))
+    ShowErrorBox(this, QStringLiteral("Cannot print to ") + printer.printerName() + printer.outputFileName());
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *e) {
+  // Only what Load could load: anything else gets no drop cursor.
+  if (DroppedFolder(e->mimeData()))
+    e->acceptProposedAction();
+  else
+    e->ignore();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *e) {
+  if (DroppedFolder(e->mimeData()))
+    e->acceptProposedAction();
+  else
+    e->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent *e) {
+  const std::optional<std::string> folder = DroppedFolder(e->mimeData());
+  if (!folder) {
+    e->ignore();
+    return;
+  }
+  e->acceptProposedAction();
+  RunCommand([this, &folder] {
+    EndDrag();
+    BusyCursor busy(surface_);
+    state_.DataDir = folder->back() == '/' ? *folder : *folder + "/";
+    LoadAndShow();
+  });
 }
 
 // ---------------------------------------------------------------- find and trace

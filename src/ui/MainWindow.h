@@ -18,6 +18,7 @@
 #include "view/Navigation.h"
 
 class QLabel;
+class QPrinter;
 class QToolButton;
 class QFrame;
 
@@ -40,6 +41,15 @@ public:
   ~MainWindow() override;
 
   void SetDialogs(ProbeSearchDialog *probeSearch, ComponentSearchDialog *componentSearch, FolderDialog *dataFolder);
+
+  // What start-up loads instead of the program's folder: a folder named on
+  // the command line, or (with none remembered for --last) the folder
+  // chooser. Set before the window shows.
+  void SetStartFolder(std::string folder) { startFolder_ = std::move(folder); }
+  void SetChooseFolderAtStart() { chooseAtStart_ = true; }
+
+  // The folder loaded last, in any run, as bytes; empty when none.
+  static std::string LastFolder();
 
   // Start-up work, once per run, at the first activation.
   void StartUp();
@@ -87,6 +97,14 @@ public:
   // The window, made at its first use; null before.
   FindWindow *Find() const { return findWindow_; }
 
+  // Pictures out: Ctrl+S saves the picture as shown with a caption strip,
+  // Ctrl+P prints the board fitted to the page. ExportTo and PrintTo do the
+  // work without the dialogs; false with the reason on failure.
+  void ExportPicture();
+  void PrintPicture();
+  bool ExportTo(const std::string &path, QString &error);
+  bool PrintTo(QPrinter &printer);
+
   // Keyboard and pointer.
   void HandleCharacter(char key);
   void HandleArrowKey(int key); // Qt::Key_Left, _Up, _Right or _Down
@@ -119,6 +137,9 @@ protected:
   void mouseMoveEvent(QMouseEvent *e) override;
   void mouseReleaseEvent(QMouseEvent *e) override;
   void wheelEvent(QWheelEvent *e) override;
+  void dragEnterEvent(QDragEnterEvent *e) override;
+  void dragMoveEvent(QDragMoveEvent *e) override;
+  void dropEvent(QDropEvent *e) override;
   void closeEvent(QCloseEvent *e) override;
 
 private:
@@ -148,6 +169,8 @@ private:
   BoardState &state_;
   QtSurface surface_;
   std::string programFolder_; // bytes, as the file system names it
+  std::string startFolder_;
+  bool chooseAtStart_ = false;
   bool started_ = false;
   bool startedUp_ = false;
   QPoint rightPress_;

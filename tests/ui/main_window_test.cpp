@@ -3,12 +3,12 @@
 #include <QBackingStore>
 #include <QExposeEvent>
 #include <QFrame>
+#include <QLabel>
 #include <QPainter>
 #include <QScreen>
-#include <QWindow>
-#include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <filesystem>
 #include <memory>
 

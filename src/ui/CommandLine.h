@@ -1,0 +1,34 @@
+// The program's command line:
+//
+//   kelvo [--last] [FOLDER]
+//   kelvo --export OUT.png [--side T|B] [--size WxH] [FOLDER]
+//   kelvo --help | --version
+//
+// Read with Qt's parser, but before any application object exists, so that
+// --help, --version and a wrong use answer without a display. Arguments are
+// taken as the bytes the shell gave: a folder whose name is not valid UTF-8
+// comes through whole.
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <optional>
+#include <string>
+
+namespace kelvo {
+
+struct CommandLine {
+  enum class Action { Run, Help, Version, Export, Error };
+  Action action = Action::Run;
+  std::optional<std::string> folder; // FOLDER, as bytes
+  bool last = false;                 // --last
+  std::string exportPath;            // --export, as bytes
+  char side = 'T';                   // --side
+  QSize size{1920, 1080};            // --size
+  QString error;                     // what was wrong, for Action::Error
+  QString text;                      // what to print for Help, Version and Error
+};
+
+CommandLine ParseCommandLine(int argc, const char *const *argv);
+
+} // namespace kelvo

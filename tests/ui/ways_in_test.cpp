@@ -1,0 +1,379 @@
+// Boards in: the command line, the last folder, drag and drop, and what a
+// failed load says.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+#include <filesystem>
+#include <memory>
+
+#include <sys/stat.h>
+
+#include "BoardWriter.h"
+#include "UiTestSupport.h"
+#include "board/BoardFiles.h"
+#include "support/TempDir.h"
+#include "ui/CommandLine.h"
+#include "ui/ComponentSearchDialog.h"
+#include "ui/FolderDialog.h"
+#include "ui/MainWindow.h"
+#include "ui/ProbeSearchDialog.h"
+
+using namespace kelvo;
+using kelvo::test::AnswerMessageBox;
+using kelvo::test::SeenBox;
+using kelvo::test::TempDir;
+using kelvo::test::WhenModal;
+
+namespace {
+
+BoardDescription Board(const char *part = "U1") {
+  BoardDescription b;
+  b.BaseScale = 10000;
+  b.Pins = {MakePin(part, 1, 1000, 1000, "T", "GND", 1)};
+  b.Nails = {MakeNail(1, 2000, 1000, "T")};
+  b.Parts = {MakePart(part, 900, 900, 1100, 1100, "T")};
+  b.Outline = {MakeOutlinePoint(0, 0, "T"), MakeOutlinePoint(0, 0, "B"), MakeOutlinePoint(5000, 0, "T"),
+               MakeOutlinePoint(5000, 3000, "T")};
+  return b;
+}
+
+CommandLine Parse(const QStringList &args) {
+  std::vector<QByteArray> bytes;
+  for (const QString &a : args)
+    bytes.push_back(a.toLatin1());
+  std::vector<const char *> argv{"kelvo"};
+  for (const QByteArray &b : bytes)
+    argv.push_back(b.constData());
+  return ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+// A drag of `urls` as a file manager offers it.
+std::unique_ptr<QMimeData> Urls(const QList<QUrl> &urls) {
+  auto data = std::make_unique<QMimeData>();
+  data->setUrls(urls);
+  return data;
+}
+
+QUrl LocalUrl(const std::string &path) {
+  // The bytes of the path, percent-encoded, as a file manager sends them.
+  return QUrl(QStringLiteral("file://") + QString::fromLatin1(QByteArray::fromStdString(path).toPercentEncoding("/")));
+}
+
+} // namespace
+
+class WaysInTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TempDir> dir;
+  std::unique_ptr<BoardState> state;
+  std::unique_ptr<MainWindow> form;
+  std::unique_ptr<ProbeSearchDialog> probe;
+  std::unique_ptr<ComponentSearchDialog> comp;
+  std::unique_ptr<FolderDialog> folder;
+
+  // A main window whose own folder holds Board(); `setUp` runs before it shows.
+  void Start(const std::function<void()> &setUp = {}) {
+    dir = std::make_unique<TempDir>();
+    WriteBoard(dir->Path(), Board());
+    state = std::make_unique<BoardState>();
+    form = std::make_unique<MainWindow>(*state, dir->Path());
+    probe = std::make_unique<ProbeSearchDialog>(form.get());
+    comp = std::make_unique<ComponentSearchDialog>(form.get());
+    folder = std::make_unique<FolderDialog>(form.get());
+    form->SetDialogs(probe.get(), comp.get(), folder.get());
+    if (setUp)
+      setUp();
+    form->show();
+    form->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(form->StartedUp(), 10000);
+  }
+
+  // Sends a drag over the board and, if it was accepted, the drop.
+  bool DragAndDrop(const QMimeData *data) {
+    const QPoint at(400, 300);
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &enter);
+    if (!enter.isAccepted())
+      return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &drop);
+    return true;
+  }
+
+private slots:
+  void init() { QSettings(QStringLiteral("kelvo"), QStringLiteral("kelvo")).clear(); }
+
+  void cleanup() {
+    probe.reset();
+    comp.reset();
+    folder.reset();
+    form.reset();
+    state.reset();
+    dir.reset();
+  }
+
+  // ---------------------------------------------------------------- command line
+
+  void commandLinesAreReadAsTheyStand_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QByteArray>("folder");
+    QTest::addColumn<QString>("error");
+    using A = CommandLine::Action;
+    QTest::newRow("nothing") << QStringList{} << int(A::Run) << QByteArray() << "";
+    QTest::newRow("a folder") << QStringList{"/boards/x"} << int(A::Run) << QByteArray("/boards/x") << "";
+    QTest::newRow("a folder not UTF-8") << QStringList{QString::fromLatin1("/b\xff\xfe")} << int(A::Run)
+                                        << QByteArray("/b\xff\xfe") << "";
+    QTest::newRow("a folder with a newline") << QStringList{"/a\nb"} << int(A::Run) << QByteArray("/a\nb") << "";
+    QTest::newRow("--last") << QStringList{"--last"} << int(A::Run) << QByteArray() << "";
+    QTest::newRow("--help") << QStringList{"--help"} << int(A::Help) << QByteArray() << "";
+    QTest::newRow("-h") << QStringList{"-h"} << int(A::Help) << QByteArray() << "";
+    QTest::newRow("--version") << QStringList{"--version"} << int(A::Version) << QByteArray() << "";
+    QTest::newRow("--export") << QStringList{"x", "--export", "o.png"} << int(A::Export) << QByteArray("x") << "";
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << int(A::Error) << QByteArray()
+                                    << "Unknown option 'bogus'.";
+    QTest::newRow("two folders") << QStringList{"a", "b"} << int(A::Error) << QByteArray()
+                                 << "one folder at most, not 2";
+    QTest::newRow("--last and a folder") << QStringList{"--last", "a"} << int(A::Error) << QByteArray()
+                                         << "--last and a folder cannot go together";
+    QTest::newRow("--side without --export")
+        << QStringList{"--side", "B"} << int(A::Error) << QByteArray() << "--side and --size go with --export";
+    QTest::newRow("--side X") << QStringList{"--export", "o.png", "--side", "X"} << int(A::Error) << QByteArray()
+                              << "--side takes T or B, not \"X\"";
+    QTest::newRow("--size 10x10") << QStringList{"--export", "o.png", "--size", "10x10"} << int(A::Error)
+                                  << QByteArray() << "--size takes WxH from 64x64 to 16384x16384, not \"10x10\"";
+    QTest::newRow("--export without a name")
+        << QStringList{"--export"} << int(A::Error) << QByteArray() << "Missing value after '--export'.";
+  }
+
+  void commandLinesAreReadAsTheyStand() {
+    QFETCH(QStringList, args);
+    QFETCH(int, action);
+    QFETCH(QByteArray, folder);
+    QFETCH(QString, error);
+    const CommandLine cl = Parse(args);
+    QCOMPARE(int(cl.action), action);
+    QCOMPARE(cl.folder ? QByteArray::fromStdString(*cl.folder) : QByteArray(), folder);
+    QCOMPARE(cl.error, error);
+    if (cl.action == CommandLine::Action::Error)
+      QVERIFY(cl.text.contains(QStringLiteral("Usage: kelvo [options] [FOLDER]")));
+  }
+
+  void exportOptionsAreTaken() {
+    const CommandLine cl = Parse({"b", "--export", "/tmp/o.png", "--side", "b", "--size", "800x600"});
+    QCOMPARE(int(cl.action), int(CommandLine::Action::Export));
+    QCOMPARE(cl.exportPath, std::string("/tmp/o.png"));
+    QCOMPARE(cl.side, 'B');
+    QCOMPARE(cl.size, QSize(800, 600));
+  }
+
+  // The program itself, with no display: what it prints and how it ends.
+  void theProgramAnswersWithoutADisplay_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: kelvo [options] [FOLDER]"
+                            << "";
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << "kelvo 1.1.4.1"
+                               << "";
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << ""
+                                    << "kelvo: Unknown option 'frobnicate'.";
+    QTest::newRow("two folders") << QStringList{"a", "b"} << 2 << ""
+                                 << "Usage: kelvo [options] [FOLDER]";
+    QTest::newRow("a window but no display") << QStringList{} << 1 << ""
+                                             << "Kelvo needs a display";
+  }
+
+  void theProgramAnswersWithoutADisplay() {
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("KELVO_BIN"), args);
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), status);
+    const QString stdOut = QString::fromLocal8Bit(p.readAllStandardOutput());
+    const QString stdErr = QString::fromLocal8Bit(p.readAllStandardError());
+    QVERIFY2(stdOut.contains(out), qPrintable(stdOut));
+    QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
+    if (status == 0)
+      QVERIFY(stdErr.isEmpty());
+  }
+
+  // ---------------------------------------------------------------- start-up
+
+  void aFolderNamedAtStartIsLoadedInsteadOfTheProgramsOwn() {
+    TempDir other;
+    WriteBoard(other.Path() + "/b\xff", Board("Q7"));
+    Start([&] { form->SetStartFolder(other.Path() + "/b\xff"); });
+    QVERIFY(state->Pins[1].Part == "Q7");
+    QCOMPARE(state->DataDir, other.Path() + "/b\xff/");
+  }
+
+  void aFolderNamedAtStartThatFailsSaysSoAsUsual() {
+    SeenBox box;
+    Start([&] {
+      form->SetStartFolder("/nonexistent/board");
+      AnswerMessageBox(&box);
+    });
+    QVERIFY(box.seen);
+    QCOMPARE(box.text, QStringLiteral("Files not find!"));
+    QVERIFY(box.details.startsWith(QStringLiteral("Folder: /nonexistent/board/ (missing)\ninfo.pos: missing")));
+    QVERIFY(!form->Button(QStringLiteral("redrawButton"))->isEnabled());
+  }
+
+  void everyLoadThatWorksBecomesTheLastFolder() {
+    QCOMPARE(MainWindow::LastFolder(), std::string());
+    Start();
+    QCOMPARE(MainWindow::LastFolder(), dir->Path() + "/");
+    TempDir broken; // a failed load changes nothing
+    SeenBox box;
+    AnswerMessageBox(&box);
+    state->DataDir = broken.Folder();
+    form->RunCommand([this] { form->LoadAndShow(); });
+    QVERIFY(box.seen);
+    QCOMPARE(MainWindow::LastFolder(), dir->Path() + "/");
+  }
+
+  void withNoLastFolderTheChooserOpensAtStart() {
+    QString title;
+    Start([&] {
+      form->SetChooseFolderAtStart();
+      WhenModal([&title](QWidget *w) {
+        title = w->windowTitle();
+        static_cast<QDialog *>(w)->reject();
+      });
+    });
+    QCOMPARE(title, QStringLiteral("Directory"));
+    QCOMPARE(state->PinCount, std::uint16_t(0)); // nothing loaded
+    QVERIFY(!form->Button(QStringLiteral("redrawButton"))->isEnabled());
+  }
+
+  // ---------------------------------------------------------------- drag and drop
+
+  void droppingAFolderOrABoardFileLoadsItsFolder_data() {
+    QTest::addColumn<QString>("what");
+    QTest::newRow("the folder") << "folder";
+    QTest::newRow("Pins.pos") << "Pins.pos";
+    QTest::newRow("info.pos") << "info.pos";
+    QTest::newRow("a folder named in bytes that are not UTF-8") << "bad";
+  }
+
+  void droppingAFolderOrABoardFileLoadsItsFolder() {
+    QFETCH(QString, what);
+    Start();
+    TempDir other;
+    const std::string board = other.Path() + (what == QLatin1String("bad") ? "/b\xff\xfe" : "/dropped");
+    WriteBoard(board, Board("Q7"));
+    const std::string path =
+        what == QLatin1String("folder") || what == QLatin1String("bad") ? board : board + "/" + what.toStdString();
+    const auto data = Urls({LocalUrl(path)});
+    QVERIFY(DragAndDrop(data.get()));
+    QCOMPARE(state->DataDir, board + "/");
+    QVERIFY(state->Pins[1].Part == "Q7");
+    QCOMPARE(MainWindow::LastFolder(), board + "/");
+  }
+
+  void anythingElseIsRefused_data() {
+    QTest::addColumn<QString>("what");
+    QTest::newRow("another file") << "other";
+    QTest::newRow("two folders") << "two";
+    QTest::newRow("a folder that is gone") << "gone";
+    QTest::newRow("not a local file") << "web";
+    QTest::newRow("text, no file at all") << "text";
+    QTest::newRow("a FIFO under a board file's name") << "fifo";
+  }
+
+  void anythingElseIsRefused() {
+    QFETCH(QString, what);
+    Start();
+    TempDir other;
+    WriteBoard(other.Path() + "/b", Board("Q7"));
+    WriteBytes(other.File("notes.txt"), {1, 2, 3});
+    std::filesystem::create_directories(other.Path() + "/c");
+    QCOMPARE(mkfifo((other.Path() + "/c/Pins.pos").c_str(), 0644), 0);
+    auto data = std::make_unique<QMimeData>();
+    if (what == QLatin1String("other"))
+      data = Urls({LocalUrl(other.File("notes.txt"))});
+    else if (what == QLatin1String("two"))
+      data = Urls({LocalUrl(other.Path() + "/b"), LocalUrl(other.Path() + "/b")});
+    else if (what == QLatin1String("gone"))
+      data = Urls({LocalUrl(other.Path() + "/gone")});
+    else if (what == QLatin1String("web"))
+      data = Urls({QUrl(QStringLiteral("https://example.com/board"))});
+    else if (what == QLatin1String("fifo"))
+      data = Urls({LocalUrl(other.Path() + "/c/Pins.pos")});
+    else
+      data->setText(QString::fromStdString(other.Path() + "/b"));
+    QVERIFY(!DragAndDrop(data.get()));
+    QCOMPARE(state->DataDir, dir->Path() + "/");
+    QVERIFY(state->Pins[1].Part == "U1");
+  }
+
+  // ---------------------------------------------------------------- why a load failed
+
+  void theBoxSaysEachFileThatFailedAndWhy_data() {
+    QTest::addColumn<QString>("spoil");
+    QTest::addColumn<QString>("details");
+    QTest::newRow("a file missing") << "missing"
+                                    << "Folder: %1/\nNails.pos: missing";
+    QTest::newRow("a folder in a file's place") << "dir"
+                                                << "Folder: %1/\nKelvoBD.pos: not a regular file";
+    QTest::newRow("cut short") << "short"
+                               << "Folder: %1/\nPins.pos: size 100 bytes is not a whole number of 80-byte records";
+    QTest::newRow("too many records") << "many"
+                                      << "Folder: %1/\nKelvoBD.pos: holds 201 records, more than the 200 the "
+                                         "format holds";
+    QTest::newRow("info.pos too short") << "info"
+                                        << "Folder: %1/\ninfo.pos: shorter than 4 bytes (2 bytes)";
+    QTest::newRow("not a folder at all") << "file"
+                                         << "Folder: %1/ (not a folder)\ninfo.pos: missing";
+  }
+
+  void theBoxSaysEachFileThatFailedAndWhy() {
+    QFETCH(QString, spoil);
+    QFETCH(QString, details);
+    Start();
+    TempDir other;
+    std::string board = other.Path() + "/board";
+    WriteBoard(board, Board());
+    if (spoil == QLatin1String("missing"))
+      std::filesystem::remove(board + "/Nails.pos");
+    else if (spoil == QLatin1String("dir"))
+      std::filesystem::remove(board + "/KelvoBD.pos"), std::filesystem::create_directory(board + "/KelvoBD.pos");
+    else if (spoil == QLatin1String("short"))
+      std::filesystem::resize_file(board + "/Pins.pos", 100);
+    else if (spoil == QLatin1String("many"))
+      std::filesystem::resize_file(board + "/KelvoBD.pos", 24 * 201);
+    else if (spoil == QLatin1String("info"))
+      std::filesystem::resize_file(board + "/info.pos", 2);
+    else
+      board += "/Pins.pos";
+    SeenBox box;
+    AnswerMessageBox(&box);
+    state->DataDir = board + "/";
+    form->RunCommand([this] { form->LoadAndShow(); });
+    QVERIFY(box.seen);
+    QCOMPARE(box.text, QStringLiteral("Files not find!"));
+    QString expected = details.arg(QString::fromStdString(board));
+    if (spoil == QLatin1String("file"))
+      expected += QStringLiteral("\nNails.pos: missing\nPins.pos: missing\nPinsBD.pos: missing\nKelvoBD.pos: missing");
+    QCOMPARE(box.details, expected);
+  }
+};
+
+QTEST_MAIN(WaysInTest)
+#include "ways_in_test.moc"
