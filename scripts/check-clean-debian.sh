@@ -148,7 +148,7 @@ else
   step "the menu entry, started as a desktop starts it"
   # gio reads the installed desktop entry and runs its Exec line; xdotool then
   # looks for the window. These tools come after the checks above.
-  in_root "$work/user" 'DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends xvfb xauth xdotool libglib2.0-bin >/dev/null 2>&1'
+  in_root "$work/user" 'DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends xvfb xauth xdotool x11-utils libglib2.0-bin >/dev/null 2>&1'
   status=0
   in_root "$work/user" '
     grep -x "Exec=kelvo --last" /usr/share/applications/org.kelvo.Kelvo.desktop || exit 3
@@ -162,6 +162,10 @@ else
       found=$(xdotool search --onlyvisible --name "^Kelvo" 2>/dev/null | head -n1) && [ -n "$found" ] && break
       sleep 0.1
     done
+    # A dock ties the window to its menu entry by the window class.
+    class=$(sed -n "s/^StartupWMClass=//p" /usr/share/applications/org.kelvo.Kelvo.desktop)
+    [ -n "$found" ] && xprop -id "$found" WM_CLASS
+    [ -n "$found" ] && { xprop -id "$found" WM_CLASS | grep -q "\"$class\"\$" || found=; }
     for p in /proc/[0-9]*; do
       [ "$(cat "$p/comm" 2>/dev/null)" = kelvo ] && tr "\0" " " <"$p/cmdline" && echo && kill "${p#/proc/}"
     done
@@ -169,7 +173,7 @@ else
     [ -n "$found" ] || exit 5' >"$work/menu.log" 2>&1 || status=$?
   took
   sed 's/^/   | /' "$work/menu.log"
-  check "the menu entry starts kelvo --last and its window shows" \
+  check "the menu entry starts kelvo --last and its window shows, of the entry's window class" \
     eval '[[ $status -eq 0 ]] && grep -Eq "^(/usr/bin/)?kelvo --last ?$" "$work/menu.log"'
 fi
 
