@@ -17,7 +17,7 @@ done
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVO_BUILD_BENCH=ON -DKELVO_BUILD_TESTS=OFF \
   >/dev/null
-cmake --build "$build" --target kelvo_bench first_picture kelvo make_demo_board -j2 >/dev/null
+cmake --build "$build" --target kelvo_bench first_picture long_use kelvo make_demo_board -j2 >/dev/null
 
 work="$(mktemp -d)"
 xvfb_pid=""
@@ -52,11 +52,17 @@ for _ in $(seq "$reps"); do
     { cat "$work/startup.err" >&2; exit 1; }
 done
 
+# --- long use: rounds of 20,000 random commands on the real window; the
+# growth after the first (warm-up) round is what counts
+"$build/bench/long_use" "${KELVO_LONG_USE_ROUNDS:-3}" 20000 >"$work/long_use.txt" 2>/dev/null ||
+  { echo "long_use failed" >&2; exit 1; }
+growth_kb=$(awk '$1 == "growth_after_warmup_kb" { print $2 }' "$work/long_use.txt")
+
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 start_ms=$(awk '$1 == "first_picture_ms" { print $2 }' "$work/startup.txt" | median)
 rss_mb=$(awk '$1 == "resident_kb" { print $2 / 1024 }' "$work/startup.txt" | median)
 
-awk -v start_ms="$start_ms" -v rss_mb="$rss_mb" '
+awk -v start_ms="$start_ms" -v rss_mb="$rss_mb" -v growth_kb="$growth_kb" '
   function ms(v, unit) { return unit == "ns" ? v / 1e6 : unit == "us" ? v / 1e3 : unit == "s" ? v * 1e3 : v }
   function row(name, value, goal, met) { printf "| %s | %s | %s | %s |\n", name, value, goal, met == "" ? "-" : met ? "yes" : "NO" }
   function upto(name, value, limit, unit) {
@@ -99,6 +105,7 @@ awk -v start_ms="$start_ms" -v rss_mb="$rss_mb" '
     }
     upto("program start to first picture of a full board (first_picture)", start_ms, 500, "ms")
     upto("resident memory of the program, full board shown (first_picture)", rss_mb, 80, "MB")
+    upto("resident memory growth over 20,000 random commands after warm-up (long_use)", growth_kb / 1024, 1, "MiB")
   }' "$work/bench.txt"
 
 echo

@@ -5,6 +5,7 @@
 // memory and arithmetic faults; the checks below catch a loader that accepts
 // or refuses the wrong files, a short string longer than its capacity, and
 // a view left in a state no command may leave.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <unistd.h>
 
@@ -131,11 +133,10 @@ template <std::size_t N> void CheckStr(const ShortStr<N> &s) { FUZZ_CHECK(s.Len 
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// Slot 1 of each file that has a whole first record must hold that record's
-// fields, whether or not the file as a whole loaded.
+// After a load that took the board, slot 1 of each file that has a record
+// holds that record's fields.
 void CheckFirstRecords(const BoardState &s, const std::vector<std::uint8_t> files[kFileCount], const Expected &e) {
-  // A file over capacity may as well be refused before any record is read.
-  auto has = [&](int f) { return files[f].size() >= kRecordSizes[f] && e.records[f] <= kCapacities[f]; };
+  auto has = [&](int f) { return e.result && files[f].size() >= kRecordSizes[f]; };
   if (has(1)) {
     const std::uint8_t *r = files[1].data();
     const Nail &n = s.Nails[1];
@@ -166,17 +167,23 @@ void CheckFirstRecords(const BoardState &s, const std::vector<std::uint8_t> file
   }
 }
 
-void CheckLoad(const BoardState &s, bool result, const Expected &e, const std::vector<std::uint8_t> files[]) {
-  FUZZ_CHECK(result == e.result);
-  // A fresh board: a file that failed leaves its count at 0.
-  FUZZ_CHECK(s.NailCount == (e.ok[1] ? e.records[1] : 0));
-  FUZZ_CHECK(s.PinCount == (e.ok[2] ? e.records[2] : 0));
-  FUZZ_CHECK(s.PartCount == (e.ok[3] ? e.records[3] : 0));
-  FUZZ_CHECK(s.OutlineCount == (e.ok[4] ? e.records[4] : 0));
-  if (e.ok[0]) {
+void CheckLoad(const BoardState &s, const LoadReport &report, const Expected &e,
+               const std::vector<std::uint8_t> files[]) {
+  FUZZ_CHECK(report.Ok() == e.result);
+  std::size_t failed = 0;
+  for (bool ok : e.ok)
+    failed += ok ? 0 : 1;
+  FUZZ_CHECK(report.problems.size() == failed);
+  // A fresh board: a failed load takes nothing of the files.
+  FUZZ_CHECK(s.NailCount == (e.result ? e.records[1] : 0));
+  FUZZ_CHECK(s.PinCount == (e.result ? e.records[2] : 0));
+  FUZZ_CHECK(s.PartCount == (e.result ? e.records[3] : 0));
+  FUZZ_CHECK(s.OutlineCount == (e.result ? e.records[4] : 0));
+  if (e.result) {
     FUZZ_CHECK(s.BaseScale == static_cast<std::int32_t>(GetLE(files[0].data(), 4)));
   } else {
     FUZZ_CHECK(s.BaseScale == 0);
+    FUZZ_CHECK(s.Pins[1].Part.Len == 0 && s.Nails[1].Number == 0 && s.Outline[1].Side.Len == 0);
   }
   // Every slot a file reached, counted or not, holds short strings within
   // their capacities.
@@ -276,10 +283,18 @@ void Command(BoardState &s, NullSurface &c, int op) {
     Flip(s);
     FUZZ_CHECK(s.CurSide == kTop || s.CurSide == kBottom);
     break;
-  case 8:
+  case 8: {
+    // A home point that is not a number must not turn the board into NaN:
+    // finite coordinates stay numbers (sums of finite values never give NaN).
+    std::vector<bool> finite;
+    for (std::size_t i = 1; i <= s.PinCount; ++i)
+      finite.push_back(std::isfinite(s.Pins[i].X) && std::isfinite(s.Pins[i].Y));
     HomeView(s);
     FUZZ_CHECK(s.Rotation == 0 && s.CurSide == kTop && s.Scale == s.BaseScale);
+    for (std::size_t i = 1; i <= s.PinCount; ++i)
+      FUZZ_CHECK(!finite[i - 1] || !(std::isnan(s.Pins[i].X) || std::isnan(s.Pins[i].Y)));
     break;
+  }
   default:
     RotateQuarter(s); // a building block: no redraw of its own
     CheckView(s);
@@ -306,15 +321,16 @@ void Search(BoardState &s, NullSurface &c, bool components, const std::string &t
   ClearInfoAndDraw(s, c);
 }
 
-bool Load(BoardState &s, NullSurface &c, const Window &w) {
-  const bool ok = LoadBoardFiles(s, Folder());
-  if (ok) {
+LoadReport Load(BoardState &s, NullSurface &c, const Window &w) {
+  LoadReport report = LoadBoardFiles(s, Folder());
+  if (report.Ok()) {
     SetStartingView(s, w.width);
+    FUZZ_CHECK(s.Scale > 0);
     c.SetPenWidth(2);
     c.SetBrushStyle(BrushStyle::Clear);
   }
   DrawBoard(s, c);
-  return ok;
+  return report;
 }
 
 void RunScript(BoardState &s, NullSurface &c, Window &w, const std::vector<std::uint8_t> &script) {
@@ -395,7 +411,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     WriteFile(path, files[f]);
     const std::size_t rec = kRecordSizes[f];
     if (f == 0) {
-      e.ok[f] = files[f].size() >= rec;
+      // A base scale of zero or below could never be drawn.
+      e.ok[f] = files[f].size() >= rec && static_cast<std::int32_t>(GetLE(files[f].data(), 4)) > 0;
     } else {
       e.records[f] = files[f].size() / rec;
       e.ok[f] = files[f].size() % rec == 0 && e.records[f] <= kCapacities[f];

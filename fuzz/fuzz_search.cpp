@@ -30,9 +30,9 @@ using namespace kelvo;
 namespace {
 
 // The number syntax, read straight: leading spaces; then "$", "x", "X", "0x"
-// or "0X" and 1+ hex digits worth at most 32 bits (a signed pattern), or an
+// or "0X" and 1+ hex digits worth at most 32 bits (unsigned as typed), or an
 // optional sign and 1+ decimal digits within the int32 range; nothing after.
-std::optional<std::int32_t> ReferenceStrToInt(std::string_view t) {
+std::optional<std::int64_t> ReferenceTypedNumber(std::string_view t) {
   std::size_t i = 0;
   while (i < t.size() && t[i] == ' ')
     ++i;
@@ -71,7 +71,7 @@ std::optional<std::int32_t> ReferenceStrToInt(std::string_view t) {
     std::uint32_t v = 0;
     for (char c : hex)
       v = v * 16 + static_cast<std::uint32_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
-    return static_cast<std::int32_t>(v);
+    return static_cast<std::int64_t>(v);
   }
   bool negative = false;
   if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
@@ -90,19 +90,23 @@ std::optional<std::int32_t> ReferenceStrToInt(std::string_view t) {
     v = -v;
   if (v < INT32_MIN || v > INT32_MAX)
     return std::nullopt;
-  return static_cast<std::int32_t>(v);
+  return v;
 }
 
-std::int32_t ReferenceConvert(const std::string &item) {
-  const auto v = ReferenceStrToInt(item);
+std::int64_t ReferenceTyped(const std::string &item) {
+  const auto v = ReferenceTypedNumber(item);
   if (!v)
     throw ConvertError(item);
   return *v;
 }
 
+// A hexadecimal pattern reads back as a signed int32 (wrapping is defined
+// for this conversion since C++20).
+std::int32_t ReferenceConvert(const std::string &item) { return static_cast<std::int32_t>(ReferenceTyped(item)); }
+
 // The searches as plain index-order scans, over this file's own conversion.
 void ReferenceProbes(BoardState &s, const std::string &text, std::uint8_t code) {
-  test::ScanProbes(s, text, code, ReferenceConvert);
+  test::ScanProbes(s, text, code, ReferenceTyped);
 }
 
 void ReferenceComponentPins(BoardState &s, const std::string &text, std::uint8_t code) {
@@ -186,10 +190,11 @@ void ExpectSame(const BoardState &a, const BoardState &b) {
 
 // The conversion of one item, and its error text, against the reference.
 void CheckConversion(const std::string &item) {
-  const auto expected = ReferenceStrToInt(item);
+  const auto expected = ReferenceTypedNumber(item);
   try {
-    const std::int32_t v = StrToInt(item);
-    FUZZ_CHECK(expected.has_value() && *expected == v);
+    const std::int64_t typed = TypedNumber(item);
+    FUZZ_CHECK(expected.has_value() && *expected == typed);
+    FUZZ_CHECK(StrToInt(item) == static_cast<std::int32_t>(*expected));
   } catch (const ConvertError &e) {
     FUZZ_CHECK(!expected.has_value());
     // what() is a C string: an item holding a NUL byte ends the text there.

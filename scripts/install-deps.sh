@@ -18,7 +18,7 @@ case "${1:-run}" in
   display) packages=("${display[@]}") ;;
   test)
     packages=("${run[@]}" "${package[@]}" "${display[@]}" git clang-format libgtest-dev libgmock-dev
-      libbenchmark-dev xdotool x11-utils imagemagick openbox lintian desktop-file-utils appstream librsvg2-bin)
+      libbenchmark-dev xdotool x11-utils xclip imagemagick openbox lintian desktop-file-utils appstream librsvg2-bin)
     ;;
   *)
     echo "usage: $0 [run|package|test|display]" >&2

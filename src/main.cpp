@@ -1,12 +1,11 @@
 // Program entry: the application, its title, the main window and its three
 // dialogs, and the event loop.
-#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "board/BoardState.h"
-#include "ui/AppInfo.h"
+#include "ui/Application.h"
 #include "ui/ComponentSearchDialog.h"
 #include "ui/FolderDialog.h"
 #include "ui/MainWindow.h"
@@ -34,8 +33,7 @@ int main(int argc, char **argv) {
                  argv[0]);
     return 1;
   }
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(kelvo::ApplicationTitle());
+  kelvo::Application app(argc, argv);
 
   auto state = std::make_unique<kelvo::BoardState>();
   kelvo::MainWindow mainWindow(*state);

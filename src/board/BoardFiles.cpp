@@ -1,12 +1,12 @@
 #include "board/BoardFiles.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
-#include <memory>
 #include <tuple>
-#include <type_traits>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelvo {
 namespace {
@@ -120,86 +120,193 @@ template RecordBytes<OutlinePoint> EncodeRecord<OutlinePoint>(const OutlinePoint
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE *f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-// Opens a data file for reading only: the viewer never needs write access, so
-// read-only files and media load like any other.
-FilePtr OpenForReading(const std::string &path) { return FilePtr(std::fopen(path.c_str(), "rb")); }
-
-bool CloseFile(FilePtr &f) { return std::fclose(f.release()) == 0; }
-
-// Only a regular file has a size to read against; a folder that happens to
-// carry a data file's name fails like a missing file.
-bool FileSize(std::FILE *f, long &size) {
-  struct stat st {};
-  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))
-    return false;
-  size = static_cast<long>(st.st_size);
-  return true;
-}
-
-bool LoadInfo(BoardState &s, const std::string &path) {
-  FilePtr f = OpenForReading(path);
-  if (!f)
-    return false;
-  long size = 0;
-  if (!FileSize(f.get(), size))
-    return false;
-  std::uint8_t rec[kInfoRecordSize];
-  if (std::fread(rec, 1, sizeof rec, f.get()) != sizeof rec)
-    return false;
-  std::uint32_t bits = 0;
-  Get(rec, bits);
-  s.BaseScale = static_cast<std::int32_t>(bits);
-  return CloseFile(f);
-}
-
-// Reads one record file front to back into slots 1.. of `slots`; the count is
-// written only when the file was read to its end.
-template <typename Array> bool LoadRecords(const std::string &path, Array &slots, std::uint16_t &count) {
-  using Record = std::remove_reference_t<decltype(slots[1])>;
-  constexpr std::size_t RecSize = kRecordSize<Record>;
-  FilePtr f = OpenForReading(path);
-  if (!f)
-    return false;
-  long size = 0;
-  if (!FileSize(f.get(), size))
-    return false;
-  std::size_t slot = 1;
-  std::uint8_t rec[RecSize];
-  // The read position is counted here rather than asked of the stream: every
-  // successful read advances it by exactly one record.
-  for (long pos = 0;; pos += static_cast<long>(RecSize)) {
-    if (pos >= size)
-      break;
-    // More records than the array holds: refuse the file rather than write
-    // past the capacity or wrap the 16-bit count.
-    if (slot > Array::Capacity)
-      return false;
-    if (std::fread(rec, 1, RecSize, f.get()) != RecSize)
-      return false;
-    slots[slot] = DecodeRecord<Record>(rec);
-    ++slot;
+// An open file descriptor, closed when it goes.
+class Fd {
+public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0)
+      ::close(fd_);
   }
-  if (!CloseFile(f))
+  Fd(const Fd &) = delete;
+  Fd &operator=(const Fd &) = delete;
+  int get() const { return fd_; }
+
+private:
+  int fd_;
+};
+
+std::string OpenProblem(int err) {
+  switch (err) {
+  case ENOENT:
+  case ENOTDIR:
+    return "missing";
+  case EACCES:
+  case EPERM:
+    return "unreadable (permission denied)";
+  case ENXIO: // a socket, or a device without its driver
+  case ENODEV:
+    return "not a regular file";
+  default:
+    return std::string("unreadable (") + std::strerror(err) + ")";
+  }
+}
+
+// Reads up to `n` bytes, going on after interrupted or partial reads; returns
+// how many arrived, or -1 with errno set.
+ssize_t ReadFully(int fd, std::uint8_t *buf, std::size_t n) {
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::read(fd, buf + got, n - got);
+    if (r < 0) {
+      if (errno == EINTR)
+        continue;
+      return -1;
+    }
+    if (r == 0)
+      break;
+    got += static_cast<std::size_t>(r);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+// The bytes of one data file, or the reason it cannot be had. The file is
+// opened without blocking (a FIFO would otherwise wait for a writer forever)
+// and checked through the opened descriptor, so nothing can swap the file
+// between the check and the read. `recordSize` and `capacity` bound the size
+// before anything is read; a capacity of 0 means "only the first record".
+bool ReadDataFile(const std::string &path, std::size_t recordSize, std::size_t capacity,
+                  std::vector<std::uint8_t> &bytes, std::string &problem) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    problem = OpenProblem(errno);
     return false;
-  count = static_cast<std::uint16_t>(slot - 1);
+  }
+  Fd file(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    problem = OpenProblem(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    problem = "not a regular file";
+    return false;
+  }
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  std::size_t wanted = 0;
+  if (capacity == 0) {
+    if (size < recordSize) {
+      problem = "shorter than " + std::to_string(recordSize) + " bytes (" + std::to_string(size) + " bytes)";
+      return false;
+    }
+    wanted = recordSize;
+  } else {
+    if (size % recordSize != 0) {
+      problem = "size " + std::to_string(size) + " bytes is not a whole number of " + std::to_string(recordSize) +
+                "-byte records";
+      return false;
+    }
+    if (size / recordSize > capacity) {
+      problem = "holds " + std::to_string(size / recordSize) + " records, more than the " + std::to_string(capacity) +
+                " the format holds";
+      return false;
+    }
+    wanted = static_cast<std::size_t>(size);
+  }
+  bytes.resize(wanted);
+  const ssize_t got = ReadFully(fd, bytes.data(), wanted);
+  if (got < 0) {
+    problem = OpenProblem(errno);
+    return false;
+  }
+  if (static_cast<std::size_t>(got) != wanted) {
+    problem = "cut short while it was read";
+    return false;
+  }
+  // A record file must end where its size says. Files of /proc and the like
+  // call themselves regular with a size of 0 and still deliver bytes.
+  if (capacity != 0) {
+    std::uint8_t extra = 0;
+    if (ReadFully(fd, &extra, 1) != 0) {
+      problem = "not a regular file (it holds more than its size says)";
+      return false;
+    }
+  }
   return true;
+}
+
+template <typename Record>
+bool ReadRecords(const std::string &path, std::size_t capacity, std::vector<Record> &records, std::string &problem) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadDataFile(path, kRecordSize<Record>, capacity, bytes, problem))
+    return false;
+  const std::size_t n = bytes.size() / kRecordSize<Record>;
+  records.clear();
+  records.reserve(n);
+  for (std::size_t k = 0; k < n; ++k)
+    records.push_back(DecodeRecord<Record>(bytes.data() + k * kRecordSize<Record>));
+  return true;
+}
+
+// Slots 1..n take the records; slots past n keep what they held.
+template <typename Record, std::size_t Cap>
+void Take(const std::vector<Record> &records, SlotArray<Record, Cap> &slots, std::uint16_t &count) {
+  for (std::size_t k = 0; k < records.size(); ++k)
+    slots[k + 1] = records[k];
+  count = static_cast<std::uint16_t>(records.size());
 }
 
 } // namespace
 
-bool LoadBoardFiles(BoardState &s, const std::string &folder) {
-  bool result = true;
-  result &= LoadInfo(s, folder + kInfoFile);
-  result &= LoadRecords(folder + kNailsFile, s.Nails, s.NailCount);
-  result &= LoadRecords(folder + kPinsFile, s.Pins, s.PinCount);
-  result &= LoadRecords(folder + kPartsFile, s.Parts, s.PartCount);
-  result &= LoadRecords(folder + kOutlineFile, s.Outline, s.OutlineCount);
-  return result;
+std::string LoadReport::Text() const {
+  std::string text;
+  for (const FileProblem &p : problems) {
+    if (!text.empty())
+      text += '\n';
+    text += p.file + ": " + p.reason;
+  }
+  return text;
+}
+
+LoadReport LoadBoardFiles(BoardState &s, const std::string &folder) {
+  LoadReport report;
+  auto fail = [&report](const char *file, std::string reason) { report.problems.push_back({file, std::move(reason)}); };
+  std::string problem;
+
+  std::int32_t baseScale = 0;
+  std::vector<std::uint8_t> info;
+  if (ReadDataFile(folder + kInfoFile, kInfoRecordSize, 0, info, problem)) {
+    std::uint32_t bits = 0;
+    Get(info.data(), bits);
+    baseScale = static_cast<std::int32_t>(bits);
+    // No picture can be drawn at a scale of zero or below.
+    if (baseScale <= 0)
+      fail(kInfoFile, "base scale " + std::to_string(baseScale) + " is not a positive number");
+  } else {
+    fail(kInfoFile, problem);
+  }
+
+  std::vector<Nail> nails;
+  std::vector<Pin> pins;
+  std::vector<PartBox> parts;
+  std::vector<OutlinePoint> outline;
+  if (!ReadRecords(folder + kNailsFile, kNailCapacity, nails, problem))
+    fail(kNailsFile, problem);
+  if (!ReadRecords(folder + kPinsFile, kPinCapacity, pins, problem))
+    fail(kPinsFile, problem);
+  if (!ReadRecords(folder + kPartsFile, kPartCapacity, parts, problem))
+    fail(kPartsFile, problem);
+  if (!ReadRecords(folder + kOutlineFile, kOutlineCapacity, outline, problem))
+    fail(kOutlineFile, problem);
+  if (!report.Ok())
+    return report;
+
+  s.BaseScale = baseScale;
+  Take(nails, s.Nails, s.NailCount);
+  Take(pins, s.Pins, s.PinCount);
+  Take(parts, s.Parts, s.PartCount);
+  Take(outline, s.Outline, s.OutlineCount);
+  return report;
 }
 
 } // namespace kelvo

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "board/BoardState.h"
 
@@ -39,12 +40,32 @@ template <typename Record> Record DecodeRecord(const std::uint8_t *rec);
 // The inverse, with reserved bytes zero. The board writer and tests use it.
 template <typename Record> RecordBytes<Record> EncodeRecord(const Record &r);
 
-// Reads the five files of `folder` (which ends with the path separator) into
-// the board. Returns true when every file was read completely. A file that
-// fails (missing, unreadable, cut short, or holding more records than its array
-// takes) leaves its count as it was and the loader goes on with the next file;
-// the slots it filled before failing keep the new records. Nothing is cleared
-// beforehand, and the files are opened for reading only.
-bool LoadBoardFiles(BoardState &s, const std::string &folder);
+// Why one of the five files did not load.
+struct FileProblem {
+  std::string file;   // its name, "Pins.pos"
+  std::string reason; // in plain words, "missing"
+};
+
+// What a load found. No problems means the board was taken.
+struct LoadReport {
+  std::vector<FileProblem> problems;
+  bool Ok() const { return problems.empty(); }
+  explicit operator bool() const { return Ok(); }
+  // One line per problem, "Pins.pos: missing", in the order of the files.
+  std::string Text() const;
+};
+
+// Reads the five files of `folder` (which ends with the path separator). Every
+// file is read, whatever became of the ones before it, so the report names
+// each file that failed. The board is taken only when all five loaded and the
+// base scale is a positive number: then BaseScale, slots 1..n of each array
+// and the counts are written, and slots past the new counts keep what they
+// held. Otherwise the board in memory stays exactly as it was.
+//
+// Files are opened for reading only and without blocking, and only regular
+// files are read: a FIFO, a device, a socket or a folder fails at once, and so
+// does a file whose size is not a whole number of records or holds more
+// records than the format takes, before any of it is read.
+LoadReport LoadBoardFiles(BoardState &s, const std::string &folder);
 
 } // namespace kelvo

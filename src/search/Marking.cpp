@@ -104,7 +104,14 @@ KeyIndex<std::uint32_t> NailsByNumber(const BoardState &s) {
 
 } // namespace
 
-std::int32_t StrToInt(std::string_view text) {
+namespace {
+
+struct Number {
+  std::int64_t typed; // as written: signed decimal, unsigned hexadecimal
+  std::int32_t value; // as an int32 (a hexadecimal pattern reads back signed)
+};
+
+Number ParseNumber(std::string_view text) {
   // Only spaces count as leading blanks; a tab is a stray character.
   std::string_view t = text;
   while (!t.empty() && t.front() == ' ')
@@ -127,7 +134,7 @@ std::int32_t StrToInt(std::string_view text) {
     // Up to 32 bits, read back as the signed pattern ($FFFFFFFF is -1).
     if (!ReadDigits(t, 16, std::numeric_limits<std::uint32_t>::max(), value))
       throw ConvertError(text);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    return {static_cast<std::int64_t>(value), static_cast<std::int32_t>(static_cast<std::uint32_t>(value))};
   }
 
   // A sign belongs to decimal numbers only: "-$1F" is not a number.
@@ -139,8 +146,15 @@ std::int32_t StrToInt(std::string_view text) {
   const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
   if (!ReadDigits(t, 10, limit, value))
     throw ConvertError(text);
-  return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(value)) : static_cast<std::int32_t>(value);
+  const std::int64_t v = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+  return {v, static_cast<std::int32_t>(v)};
 }
+
+} // namespace
+
+std::int32_t StrToInt(std::string_view text) { return ParseNumber(text).value; }
+
+std::int64_t TypedNumber(std::string_view text) { return ParseNumber(text).typed; }
 
 void ResetHighlights(BoardState &s) {
   for (std::uint32_t i = 1; i <= s.NailCount; ++i)
@@ -167,19 +181,23 @@ void MarkProbes(BoardState &s, std::string text, std::uint8_t code) {
   std::string_view rest = text;
   for (;;) {
     const Cut cut = NextItem(rest);
-    const auto n = static_cast<std::uint16_t>(StrToInt(cut.item));
+    const std::int64_t n = TypedNumber(cut.item);
 
     // Nails, then pins, each in index order: CurSide ends on the last of them.
-    nails.ForEach(n, [&](std::uint32_t i) {
-      s.Nails[i].Color = code;
-      s.CurSide = s.Nails[i].Side;
-    });
+    if (n >= 0 && n <= std::numeric_limits<std::uint16_t>::max()) {
+      nails.ForEach(static_cast<std::uint32_t>(n), [&](std::uint32_t i) {
+        s.Nails[i].Color = code;
+        s.CurSide = s.Nails[i].Side;
+      });
+    }
     partNames.clear();
-    pins.ForEach(n, [&](std::uint32_t i) {
-      s.Pins[i].Color = code;
-      s.CurSide = s.Pins[i].Side;
-      partNames.push_back(NameKey(s.Pins[i].Part));
-    });
+    if (n >= 0 && n <= std::numeric_limits<std::uint32_t>::max()) {
+      pins.ForEach(static_cast<std::uint32_t>(n), [&](std::uint32_t i) {
+        s.Pins[i].Color = code;
+        s.CurSide = s.Pins[i].Side;
+        partNames.push_back(NameKey(s.Pins[i].Part));
+      });
+    }
 
     // Every box named like a matching pin's part takes this item's code; one
     // visit per name gives the same result as a box scan per pin.

@@ -25,13 +25,20 @@ public:
 // Nothing may follow. Throws ConvertError otherwise.
 std::int32_t StrToInt(std::string_view text);
 
+// The same syntax, as the number the user wrote: a decimal keeps its sign,
+// and a hexadecimal number is the unsigned value of its up to 32 bits (so
+// "$FFFFFFFF" is 4294967295, not -1). Throws ConvertError like StrToInt.
+std::int64_t TypedNumber(std::string_view text);
+
 // Nails and pins to code 1, part boxes to code 3.
 void ResetHighlights(BoardState &s);
 
 // Marks by one comma-separated list of probe numbers: nails by Number, pins by
-// Probe, and the boxes of those pins' components by name. CurSide follows the
-// last nail or pin found. Throws ConvertError at the first malformed item,
-// keeping the marks made before it.
+// Probe, and the boxes of those pins' components by name. Each number is
+// compared whole (TypedNumber): a number outside 0..65535 is no nail's, and a
+// pin's 32-bit probe matches only its own number. CurSide follows the last
+// nail or pin found. Throws ConvertError at the first malformed item, keeping
+// the marks made before it.
 void MarkProbes(BoardState &s, std::string text, std::uint8_t code);
 
 // Marks by one entry line "NAME,pin,pin,...": the named component's pins, the

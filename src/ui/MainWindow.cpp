@@ -19,12 +19,15 @@
 #include <QToolButton>
 #include <exception>
 
+#include <unistd.h>
+
 #include "board/BoardFiles.h"
 #include "search/Marking.h"
 #include "ui/AppInfo.h"
 #include "ui/Artwork.h"
 #include "ui/ComponentSearchDialog.h"
 #include "ui/FolderDialog.h"
+#include "ui/MessageBoxes.h"
 #include "ui/ProbeSearchDialog.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
@@ -53,7 +56,31 @@ constexpr std::array<const char *, 6> kFieldTexts = {"Part:", "Pin:", "Net:", "P
 constexpr std::array<const char *, 6> kFieldNames = {"partField",  "pinField",  "netField",
                                                      "probeField", "sideField", "rotationField"};
 
-std::string ToLocal(const QString &s) { return QFile::encodeName(s).toStdString(); }
+// The folder of the running program as the file system names it: its path is
+// kept as bytes, so that a folder whose name is not valid UTF-8 still loads.
+std::string ProgramFolder() {
+  std::string exe(4096, '\0');
+  for (;;) {
+    const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+    if (n < 0)
+      break;
+    if (static_cast<std::size_t>(n) < exe.size()) {
+      exe.resize(static_cast<std::size_t>(n));
+      const std::size_t slash = exe.rfind('/');
+      return slash == std::string::npos || slash == 0 ? std::string("/") : exe.substr(0, slash);
+    }
+    exe.resize(exe.size() * 2);
+  }
+  return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+}
+
+// The folder and each file that failed, one line each, for the detail text of
+// "Files not find!". A folder name that is not valid UTF-8 shows replacement
+// characters.
+QString LoadFailureDetails(const std::string &folder, const LoadReport &report) {
+  const std::string text = "Folder: " + folder + "\n" + report.Text();
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Entry lines hold 8-bit text, as the names in the data files do.
 std::string ToBytes(const QString &s) { return s.toLatin1().toStdString(); }
@@ -75,15 +102,9 @@ private:
 
 } // namespace
 
-QString ErrorBoxText(const QString &message) {
-  if (!message.isEmpty() && message.back() > QLatin1Char('.'))
-    return message + QLatin1Char('.');
-  return message;
-}
-
-MainWindow::MainWindow(BoardState &state, QString programFolder, QWidget *parent)
+MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *parent)
     : QWidget(parent), state_(state),
-      programFolder_(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : std::move(programFolder)) {
+      programFolder_(programFolder.empty() ? ProgramFolder() : std::move(programFolder)) {
   setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QStringLiteral("Kelvo V1.1.4.1 - Fixture Viewer"));
   setWindowIcon(MakeIcon());
@@ -162,7 +183,12 @@ void MainWindow::BuildToolStrip() {
     b->setGeometry(left, 2, kButtonWidth, kToolStripHeight - 5);
     left += kButtonWidth;
     const auto handler = def.handler;
-    connect(b, &QToolButton::clicked, this, [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
+    connect(b, &QToolButton::clicked, this, [this, handler] {
+      RunCommand([this, handler] {
+        EndDrag();
+        (this->*handler)();
+      });
+    });
     buttons_.push_back(b);
     if (def.needsBoard)
       viewButtons_.push_back(b);
@@ -187,6 +213,8 @@ void MainWindow::BuildStatusBar() {
     auto *l = new QLabel(QString::fromLatin1(kFieldTexts[i]), statusBar_);
     l->setObjectName(QString::fromLatin1(kFieldNames[i]));
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // Part and net names come from the files: never markup.
+    l->setTextFormat(Qt::PlainText);
     l->setIndent(2);
     fields_[i] = l;
   }
@@ -232,14 +260,10 @@ void MainWindow::RunCommand(const std::function<void()> &command) {
     command();
   } catch (const std::exception &e) {
     surface_.Flush();
-    ShowErrorBox(ErrorBoxText(QString::fromLatin1(e.what())));
+    // Messages carry entry text as 8-bit characters, as typed.
+    ShowErrorBox(this, QString::fromLatin1(e.what()));
   }
   surface_.Flush();
-}
-
-void MainWindow::ShowErrorBox(const QString &text) {
-  QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, this);
-  box.exec();
 }
 
 // ---------------------------------------------------------------- start-up
@@ -247,7 +271,7 @@ void MainWindow::ShowErrorBox(const QString &text) {
 void MainWindow::StartUp() {
   surface_.SetCursor(CursorShape::HourGlass);
   SetDefaultPalette(state_);
-  state_.DataDir = ToLocal(programFolder_) + "/";
+  state_.DataDir = programFolder_ + "/";
   // Without a window manager showMaximized() alone leaves the window small.
   if (QScreen *s = screen())
     setGeometry(s->availableGeometry());
@@ -258,7 +282,8 @@ void MainWindow::StartUp() {
 }
 
 void MainWindow::LoadAndShow() {
-  if (LoadBoardFiles(state_, state_.DataDir)) {
+  const LoadReport report = LoadBoardFiles(state_, state_.DataDir);
+  if (report.Ok()) {
     SetStartingView(state_, OuterWidth());
     surface_.SetBrushStyle(BrushStyle::Clear);
     surface_.SetPenWidth(2);
@@ -267,16 +292,30 @@ void MainWindow::LoadAndShow() {
   } else {
     SetViewButtonsEnabled(false);
     surface_.Flush();
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), QStringLiteral("Files not find!"), QMessageBox::Ok, this);
+    PlainMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), QStringLiteral("Files not find!"), QMessageBox::Ok,
+                        this);
+    box.setDetailedText(LoadFailureDetails(state_.DataDir, report));
     box.exec();
   }
 }
 
 bool MainWindow::event(QEvent *e) {
-  if (e->type() == QEvent::WindowActivate)
+  switch (e->type()) {
+  case QEvent::WindowActivate:
     ScheduleStartUp();
+    break;
+  case QEvent::WindowDeactivate:
+  case QEvent::Hide:
+    // The window has lost the mouse: the release of a drag would never come.
+    RunCommand([this] { EndDrag(); });
+    break;
+  default:
+    break;
+  }
   return QWidget::event(e);
 }
+
+void MainWindow::EndDrag() { CancelZoomBox(state_, surface_); }
 
 void MainWindow::showEvent(QShowEvent *e) {
   QWidget::showEvent(e);
@@ -350,10 +389,18 @@ void MainWindow::RunSearch(SearchDialog *dialog, void (*mark)(BoardState &, std:
     ShowHomeView();
     ResetHighlights(state_);
     static constexpr std::array<std::uint8_t, 3> kCodes = {kCodeHighlight1, kCodeHighlight2, kCodeHighlight3};
-    for (int line = 1; line <= 3; ++line) {
-      const QString text = dialog->Text(line);
-      if (!text.isEmpty())
-        mark(state_, ToBytes(text), kCodes[static_cast<std::size_t>(line - 1)]);
+    try {
+      for (int line = 1; line <= 3; ++line) {
+        const QString text = dialog->Text(line);
+        if (!text.isEmpty())
+          mark(state_, ToBytes(text), kCodes[static_cast<std::size_t>(line - 1)]);
+      }
+    } catch (const ConvertError &e) {
+      // The marks made before the bad item stay, and may have moved the view
+      // to the other side: draw them once the box is closed, so that the
+      // picture, the side field and what a click finds agree.
+      surface_.Flush();
+      ShowErrorBox(this, QString::fromLatin1(e.what()));
     }
   }
   Redraw();
@@ -368,23 +415,24 @@ void MainWindow::ChooseFolderAndLoad() {
   if (!folderDialog_ || folderDialog_->exec() != QDialog::Accepted)
     return;
   BusyCursor busy(surface_);
-  QString folder = folderDialog_->OpenedFolder();
-  if (!folder.endsWith(QLatin1Char('/')))
-    folder += QLatin1Char('/');
-  state_.DataDir = ToLocal(folder);
+  std::string folder = folderDialog_->OpenedFolder().toStdString();
+  if (folder.empty() || folder.back() != '/')
+    folder += '/';
+  state_.DataDir = folder;
   LoadAndShow();
 }
 
 void MainWindow::ShowVersion() {
-  QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), QStringLiteral("Version:1.1.4.1"), QMessageBox::Ok, this);
+  PlainMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), QStringLiteral("Version:1.1.4.1"), QMessageBox::Ok,
+                      this);
   box.exec();
   if (Button(QStringLiteral("redrawButton"))->isEnabled())
     Redraw();
 }
 
 void MainWindow::AskExit() {
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Exit now?"),
-                  QMessageBox::Yes | QMessageBox::No, this);
+  PlainMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Exit now?"),
+                      QMessageBox::Yes | QMessageBox::No, this);
   box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
   box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
   box.setDefaultButton(QMessageBox::Yes);
@@ -495,6 +543,8 @@ void MainWindow::HandleArrowKey(int key) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent *e) {
+  // A key may open a box, which would swallow the release of a drag.
+  RunCommand([this] { EndDrag(); });
   const bool alt = e->modifiers() & Qt::AltModifier;
   switch (e->key()) {
   case Qt::Key_Left:

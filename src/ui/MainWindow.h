@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "board/BoardState.h"
@@ -31,7 +32,7 @@ class MainWindow : public QWidget {
 public:
   // `programFolder` is the folder of the running program (its data folder at
   // start); empty means the folder of this executable.
-  explicit MainWindow(BoardState &state, QString programFolder = {}, QWidget *parent = nullptr);
+  explicit MainWindow(BoardState &state, std::string programFolder = {}, QWidget *parent = nullptr);
   ~MainWindow() override;
 
   void SetDialogs(ProbeSearchDialog *probeSearch, ComponentSearchDialog *componentSearch, FolderDialog *dataFolder);
@@ -95,11 +96,13 @@ protected:
 private:
   struct ButtonDef;
   void ScheduleStartUp();
+  // Ends a zoom box drag without zooming, as any command or box that starts
+  // during it must.
+  void EndDrag();
   void BuildToolStrip();
   void BuildStatusBar();
   void LayoutChildren();
   void SetViewButtonsEnabled(bool enabled);
-  void ShowErrorBox(const QString &text);
   bool AcceleratorTakes(QChar c);
   std::int32_t OuterWidth() const;
   std::int32_t OuterHeight() const;
@@ -107,7 +110,7 @@ private:
 
   BoardState &state_;
   QtSurface surface_;
-  QString programFolder_;
+  std::string programFolder_; // bytes, as the file system names it
   bool started_ = false;
   bool startedUp_ = false;
   QPoint rightPress_;
@@ -124,9 +127,5 @@ private:
   ComponentSearchDialog *componentDialog_ = nullptr;
   FolderDialog *folderDialog_ = nullptr;
 };
-
-// The text of an error box: a full stop is added when the last character sorts
-// after the full stop.
-QString ErrorBoxText(const QString &message);
 
 } // namespace kelvo

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QStaticText>
+#include <iterator>
 
 namespace kelvo {
 
@@ -197,16 +198,29 @@ void QtSurface::TextOut(std::int32_t x, std::int32_t y, std::string_view text) {
     QStaticText st(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
     st.setTextFormat(Qt::PlainText);
     st.prepare(QTransform(), font_);
-    it = texts_.emplace(std::string(text), std::move(st)).first;
+    it = texts_.emplace(std::string(text), Label{std::move(st), 0}).first;
   }
-  p.drawStaticText(QPointF(x, y), it->second);
+  if (it->second.lastPass != pass_) {
+    it->second.lastPass = pass_;
+    ++labelsThisPass_;
+  }
+  p.drawStaticText(QPointF(x, y), it->second.text);
 }
 
+// Every drawing pass begins here.
 void QtSurface::Erase() {
   EndPainter();
   image_.fill(Qt::black);
   bits_ = nullptr;
   dirty_ = true;
+  stamps_.NewPass();
+  labelsLastPass_ = labelsThisPass_;
+  labelsThisPass_ = 0;
+  ++pass_;
+  if (texts_.size() > 2 * labelsLastPass_ + 256) {
+    for (auto it = texts_.begin(); it != texts_.end();)
+      it = it->second.lastPass + 1 < pass_ ? texts_.erase(it) : std::next(it);
+  }
 }
 
 void QtSurface::SetStatusText(int field, std::string_view text) {

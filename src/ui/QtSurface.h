@@ -63,6 +63,9 @@ public:
 
   // How many outlines were copied from stamps rather than painted.
   std::uint64_t StampedShapes() const { return stamped_; }
+  // What the surface keeps between passes: laid-out labels and stamps.
+  std::size_t KeptLabels() const { return texts_.size(); }
+  std::size_t KeptStamps() const { return stamps_.Size(); }
 
   static QColor ToQColor(Color c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -87,11 +90,20 @@ private:
   ShapeStamps stamps_;
   std::uint64_t stamped_ = 0;
   // Laid-out labels by their text, for the window font; started afresh when
-  // the font changes or past 16384 texts.
+  // the font changes or past 16384 texts. Labels not drawn in this pass or the
+  // one before go once they far outnumber those in use: searches over a long
+  // session label ever new numbers, and the cache must not keep them all.
   struct TextHash : std::hash<std::string_view> {
     using is_transparent = void;
   };
-  std::unordered_map<std::string, QStaticText, TextHash, std::equal_to<>> texts_;
+  struct Label {
+    QStaticText text;
+    std::uint32_t lastPass = 0;
+  };
+  std::unordered_map<std::string, Label, TextHash, std::equal_to<>> texts_;
+  std::uint32_t pass_ = 1;
+  std::size_t labelsThisPass_ = 0;
+  std::size_t labelsLastPass_ = 0;
   std::array<QLabel *, 6> labels_{};
   std::function<void()> onChanged_;
   QFont font_;

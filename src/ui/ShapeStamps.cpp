@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
+#include <iterator>
 
 namespace kelvo {
 namespace {
@@ -40,18 +41,21 @@ const ShapeStamps::Stamp *ShapeStamps::Find(StampShape shape, int width, int hei
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || penWidth < 1 || penWidth > 2)
     return nullptr;
   const std::uint32_t key = Key(shape, width, height, penWidth);
-  if (last_ && key == lastKey_)
+  if (last_ && key == lastKey_) {
+    Touch(*last_);
     return last_->usable ? &last_->stamp : nullptr;
+  }
   auto it = entries_.find(key);
   if (it == entries_.end()) {
     if (entries_.size() >= kMaxEntries) {
       entries_.clear();
       last_ = nullptr;
     }
-    entries_.emplace(key, Entry{});
+    Touch(entries_.emplace(key, Entry{}).first->second);
     return nullptr;
   }
   Entry &e = it->second;
+  Touch(e);
   if (!e.built) {
     e.built = true;
     e.usable = Build(shape, width, height, penWidth, e.stamp);
@@ -59,6 +63,17 @@ const ShapeStamps::Stamp *ShapeStamps::Find(StampShape shape, int width, int hei
   lastKey_ = key;
   last_ = &e;
   return e.usable ? &e.stamp : nullptr;
+}
+
+void ShapeStamps::NewPass() {
+  usedLastPass_ = usedThisPass_;
+  usedThisPass_ = 0;
+  ++pass_;
+  if (entries_.size() <= 2 * usedLastPass_ + 256)
+    return;
+  for (auto it = entries_.begin(); it != entries_.end();)
+    it = it->second.lastPass + 1 < pass_ ? entries_.erase(it) : std::next(it);
+  last_ = nullptr;
 }
 
 // Draws the outline white on black and black on white: a pixel the pen covers

@@ -52,14 +52,26 @@ public:
   static void Blit(const Stamp &stamp, std::int64_t left, std::int64_t top, std::uint32_t argb, uchar *bits,
                    qsizetype bytesPerLine);
 
+  // A drawing pass begins. Sizes not asked for in this pass or the one
+  // before are let go once they far outnumber those in use, so that zooming
+  // through many sizes over a long session leaves no trail behind.
+  void NewPass();
+
   std::size_t Size() const { return entries_.size(); }
 
 private:
   struct Entry {
     bool built = false;
     bool usable = false;
+    std::uint32_t lastPass = 0;
     Stamp stamp;
   };
+  void Touch(Entry &e) {
+    if (e.lastPass != pass_) {
+      e.lastPass = pass_;
+      ++usedThisPass_;
+    }
+  }
   static std::uint32_t Key(StampShape shape, int width, int height, int penWidth) {
     return static_cast<std::uint32_t>(shape) << 24 | static_cast<std::uint32_t>(penWidth) << 20 |
            static_cast<std::uint32_t>(width) << 10 | static_cast<std::uint32_t>(height);
@@ -68,7 +80,10 @@ private:
 
   std::unordered_map<std::uint32_t, Entry> entries_;
   std::uint32_t lastKey_ = 0;
-  const Entry *last_ = nullptr;
+  Entry *last_ = nullptr;
+  std::uint32_t pass_ = 1;
+  std::size_t usedThisPass_ = 0;
+  std::size_t usedLastPass_ = 0;
   QImage onBlack_, onWhite_;
 };
 

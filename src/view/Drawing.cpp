@@ -25,6 +25,9 @@ const char *RotationText(std::uint8_t rotation) {
 void DrawBoard(const BoardState &s, DrawSurface &c) {
   c.SetCursor(CursorShape::HourGlass);
   c.Erase();
+  // A pass left in the rubber band's not-XOR mode would invert the whole
+  // board; whatever mode it finds, the picture is drawn in copy mode.
+  c.SetPenMode(PenMode::Copy);
   c.SetStatusText(kFieldSide, s.CurSide == kTop ? "T/B: Top" : "T/B: Bottom");
   c.SetStatusText(kFieldRotation, RotationText(s.Rotation));
   if (!HasUsableScale(s)) {

@@ -14,8 +14,9 @@ inline constexpr int kFieldProbe = 3;
 inline constexpr int kFieldSide = 4;
 inline constexpr int kFieldRotation = 5;
 
-// Erases the surface, writes fields 4 and 5 and draws pins, nails, part boxes
-// and the outline of CurSide, in that order. Leaves SelColor and fields 0..3.
+// Erases the surface, sets the copy pen mode, writes fields 4 and 5 and draws
+// pins, nails, part boxes and the outline of CurSide, in that order. Leaves
+// SelColor and fields 0..3.
 // With no usable Scale (zero or below) nothing but the erase and the fields.
 void DrawBoard(const BoardState &s, DrawSurface &surface);
 

@@ -26,6 +26,18 @@ void RestorePrevious(const BoardState &s, DrawSurface &c, std::int32_t m) {
     c.Rectangle(s.SelX, s.SelY, AddPixels(s.SelX, m), AddPixels(s.SelY, -m));
 }
 
+// Takes off what the moves of a drag drew. Each move redraws the previous box
+// and the new one in not-XOR, and the first move's "previous box" is the
+// empty one at the press point, so what stands is that point's box together
+// with the current one: nothing at all while the pointer is back at the
+// press point.
+void WipeBand(const BoardState &s, DrawSurface &c) {
+  if (s.DragCur == s.DragStart)
+    return;
+  DrawDragRect(c, s.DragStart, s.DragCur, PenMode::NotXor);
+  DrawDragRect(c, s.DragStart, s.DragStart, PenMode::NotXor);
+}
+
 } // namespace
 
 void PickAt(BoardState &s, DrawSurface &c, std::int32_t x, std::int32_t y) {
@@ -76,7 +88,7 @@ void PickAt(BoardState &s, DrawSurface &c, std::int32_t x, std::int32_t y) {
 
 void BeginZoomBox(BoardState &s, DrawSurface &c, std::int32_t x, std::int32_t y) {
   if (s.Dragging) {
-    DrawDragRect(c, s.DragStart, s.DragCur, PenMode::NotXor);
+    WipeBand(s, c);
     // The rest of this press (quick move, pick) draws in the normal mode.
     c.SetPenMode(s.SavedPenMode);
   } else {
@@ -85,6 +97,14 @@ void BeginZoomBox(BoardState &s, DrawSurface &c, std::int32_t x, std::int32_t y)
   s.Dragging = true;
   s.DragStart = {x, y};
   s.DragCur = {x, y};
+}
+
+void CancelZoomBox(BoardState &s, DrawSurface &c) {
+  if (!s.Dragging)
+    return;
+  WipeBand(s, c);
+  c.SetPenMode(s.SavedPenMode);
+  s.Dragging = false;
 }
 
 void MoveZoomBox(BoardState &s, DrawSurface &c, std::int32_t x, std::int32_t y) {

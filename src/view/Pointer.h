@@ -21,6 +21,11 @@ void PickAt(BoardState &s, DrawSurface &surface, std::int32_t x, std::int32_t y)
 // always goes back to copy mode when the drag ends.
 void BeginZoomBox(BoardState &s, DrawSurface &surface, std::int32_t x, std::int32_t y);
 
+// Ends a drag without zooming, for a command or a box that starts during it,
+// or the window losing the mouse: wipes the band and restores the pen mode
+// saved at its start. Does nothing when no drag is in progress.
+void CancelZoomBox(BoardState &s, DrawSurface &surface);
+
 // Rubber-bands the box to (x, y) while dragging; does nothing otherwise.
 void MoveZoomBox(BoardState &s, DrawSurface &surface, std::int32_t x, std::int32_t y);
 

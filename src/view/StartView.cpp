@@ -10,7 +10,9 @@ std::int32_t StartingScale(std::int32_t baseScale, std::int32_t outerWidth) {
     less = 5000;
   else if (outerWidth >= 1024)
     less = 2000;
-  return Clamp32(static_cast<std::int64_t>(baseScale) - less);
+  const std::int64_t scale = static_cast<std::int64_t>(baseScale) - less;
+  // A small base scale would leave nothing to draw at; its own scale is usable.
+  return scale > 0 ? static_cast<std::int32_t>(scale) : baseScale;
 }
 
 void SetStartingView(BoardState &s, std::int32_t outerWidth) {

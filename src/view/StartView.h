@@ -9,7 +9,7 @@ namespace kelvo {
 
 // A wider window starts with a smaller Scale, that is a larger picture:
 // BaseScale - 5000 from 1280 pixels of outer width, - 2000 from 1024, else
-// BaseScale. Saturates instead of wrapping on extreme base scales.
+// BaseScale. When that leaves no usable scale (zero or below), BaseScale.
 std::int32_t StartingScale(std::int32_t baseScale, std::int32_t outerWidth);
 
 // After a successful load: the starting Scale, side "T", no turns, Pins[1] as

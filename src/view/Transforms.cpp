@@ -123,10 +123,14 @@ void HomeView(BoardState &s) {
   const double dx = s.HomeX - s.Pins[1].X;
   const double dy = s.HomeY - s.Pins[1].Y;
   s.CurSide = kTop;
-  MovePins(s, dx, dy);
-  MoveParts(s, dx, dy);
-  MoveNails(s, dx, dy);
-  MoveOutline(s, dx, dy);
+  // A home point that is not a number (or lies at infinity) would make every
+  // coordinate NaN for good; such an offset moves nothing.
+  if (std::isfinite(dx) && std::isfinite(dy)) {
+    MovePins(s, dx, dy);
+    MoveParts(s, dx, dy);
+    MoveNails(s, dx, dy);
+    MoveOutline(s, dx, dy);
+  }
   s.Scale = s.BaseScale;
 }
 

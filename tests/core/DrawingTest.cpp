@@ -1,6 +1,8 @@
 // The drawing pass, checked as the exact sequence of calls it makes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <memory>
 
@@ -144,9 +146,27 @@ TEST_F(DrawingTest, ZeroOrNegativeScaleOnlyErasesAndWritesTheFields) {
     s->Scale = scale;
     r.calls.clear();
     DrawBoard(*s, r);
-    EXPECT_EQ(r.calls, (std::vector<std::string>{"Cursor HourGlass", "Erase", "Status 4 T/B: Top",
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"Cursor HourGlass", "Erase", "PenMode Copy", "Status 4 T/B: Top",
                                                  "Status 5 Rotation: 0", "Cursor Default"}));
   }
+}
+
+// A pass that found the rubber band's not-XOR mode used to draw the whole
+// board inverted.
+TEST_F(DrawingTest, PassDrawsInCopyModeWhateverModeItFinds) {
+  s->Scale = 1024;
+  AddPin(MakePin("U1", 1, 10, 10, "T", "N", 1));
+  r.SetPenMode(PenMode::NotXor);
+  r.calls.clear();
+  DrawBoard(*s, r);
+  const auto erase = std::find(r.calls.begin(), r.calls.end(), "Erase");
+  const auto copy = std::find(r.calls.begin(), r.calls.end(), "PenMode Copy");
+  const auto ellipse =
+      std::find_if(r.calls.begin(), r.calls.end(), [](const std::string &c) { return c.rfind("Ellipse", 0) == 0; });
+  ASSERT_NE(copy, r.calls.end());
+  EXPECT_LT(erase, copy);
+  EXPECT_LT(copy, ellipse);
+  EXPECT_EQ(r.penMode, PenMode::Copy);
 }
 
 TEST_F(DrawingTest, SmallMarkersAtLargeScaleAreTwoPixels) {

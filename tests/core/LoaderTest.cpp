@@ -3,20 +3,27 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "BoardWriter.h"
 #include "board/BoardFiles.h"
+#include "support/BoardSnapshot.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 namespace kelvo {
 namespace {
 
+using test::BoardSnapshot;
 using test::TempDir;
 
 BoardDescription SmallBoard(int pins = 3) {
@@ -121,73 +128,137 @@ TEST_F(LoaderTest, FieldsSitAtTheirByteOffsetsAndReservedBytesAreIgnored) {
     EXPECT_EQ(again[static_cast<std::size_t>(off)], rec[static_cast<std::size_t>(off)]) << "offset " << off;
 }
 
-// A file that fails leaves its count alone, and the others still load.
+// What a failing folder does to the board: nothing. Each case spoils one file
+// of an otherwise good board and names the line the report must hold.
 struct FailureCase {
   const char *name;
   const char *file;
-  bool remove; // otherwise cut the file to `keepBytes`
-  std::size_t keepBytes;
+  std::function<void(const std::string &path)> spoil;
+  std::string reason;
 };
+
+void CutTo(const std::string &path, std::uintmax_t bytes) { std::filesystem::resize_file(path, bytes); }
+
+void MakeSocket(const std::string &path) {
+  std::filesystem::remove(path);
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof addr.sun_path);
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr), 0);
+  close(fd);
+}
+
+void LinkTo(const std::string &path, const char *target) {
+  std::filesystem::remove(path);
+  std::filesystem::create_symlink(target, path);
+}
 
 class LoaderFailureTest : public LoaderTest, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(LoaderFailureTest, FailingFileKeepsItsCountAndTheOthersLoad) {
+TEST_P(LoaderFailureTest, FailingFileLeavesTheBoardAsItWasAndSaysWhy) {
   const FailureCase &c = GetParam();
-  // A first board whose counts the failing file must keep.
   TempDir first;
   WriteBoard(first.Path(), SmallBoard(5));
   ASSERT_TRUE(LoadBoardFiles(*s, first.Folder()));
-  s->BaseScale = 777;
+  const BoardSnapshot before(*s);
 
   BoardDescription b = SmallBoard(2);
   b.BaseScale = 9000;
   b.Nails.push_back(MakeNail(3, 1, 2, "T"));
   WriteBoard(dir.Path(), b);
-  if (c.remove) {
-    std::filesystem::remove(dir.File(c.file));
-  } else {
-    std::filesystem::resize_file(dir.File(c.file), c.keepBytes);
-  }
+  c.spoil(dir.File(c.file));
 
-  EXPECT_FALSE(LoadBoardFiles(*s, dir.Folder()));
-  const std::string f = c.file;
-  EXPECT_EQ(s->BaseScale, f == kInfoFile ? 777 : 9000);
-  EXPECT_EQ(s->NailCount, f == kNailsFile ? 2 : 3);
-  EXPECT_EQ(s->PinCount, f == kPinsFile ? 5 : 2);
-  EXPECT_EQ(s->PartCount, 2);
-  EXPECT_EQ(s->OutlineCount, 3);
+  const LoadReport report = LoadBoardFiles(*s, dir.Folder());
+  EXPECT_FALSE(report.Ok());
+  EXPECT_EQ(report.Text(), std::string(c.file) + ": " + c.reason);
+  EXPECT_EQ(BoardSnapshot(*s), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, LoaderFailureTest,
-                         ::testing::Values(FailureCase{"InfoMissing", kInfoFile, true, 0},
-                                           FailureCase{"InfoShort", kInfoFile, false, 3},
-                                           FailureCase{"InfoEmpty", kInfoFile, false, 0},
-                                           FailureCase{"PinsMissing", kPinsFile, true, 0},
-                                           FailureCase{"PinsCutShort", kPinsFile, false, kPinRecordSize + 79},
-                                           FailureCase{"NailsCutShort", kNailsFile, false, kNailRecordSize * 2 + 10}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoaderFailureTest,
+    ::testing::Values(
+        FailureCase{"InfoMissing", kInfoFile, [](auto &p) { std::filesystem::remove(p); }, "missing"},
+        FailureCase{"InfoShort", kInfoFile, [](auto &p) { CutTo(p, 3); }, "shorter than 4 bytes (3 bytes)"},
+        FailureCase{"InfoEmpty", kInfoFile, [](auto &p) { CutTo(p, 0); }, "shorter than 4 bytes (0 bytes)"},
+        FailureCase{"BaseScaleZero", kInfoFile,
+                    [](auto &p) {
+                      WriteBytes(p, {0, 0, 0, 0});
+                    },
+                    "base scale 0 is not a positive number"},
+        FailureCase{"BaseScaleNegative", kInfoFile,
+                    [](auto &p) {
+                      WriteBytes(p, {0xFD, 0xFF, 0xFF, 0xFF});
+                    },
+                    "base scale -3 is not a positive number"},
+        FailureCase{"PinsMissing", kPinsFile, [](auto &p) { std::filesystem::remove(p); }, "missing"},
+        FailureCase{"PinsCutShort", kPinsFile, [](auto &p) { CutTo(p, kPinRecordSize + 79); },
+                    "size 159 bytes is not a whole number of 80-byte records"},
+        FailureCase{"NailsCutShort", kNailsFile, [](auto &p) { CutTo(p, kNailRecordSize * 2 + 10); },
+                    "size 74 bytes is not a whole number of 32-byte records"},
+        FailureCase{"OutlineIsAFolder", kOutlineFile,
+                    [](auto &p) {
+                      std::filesystem::remove(p);
+                      std::filesystem::create_directory(p);
+                    },
+                    "not a regular file"},
+        FailureCase{"NailsIsAFifo", kNailsFile,
+                    [](auto &p) {
+                      std::filesystem::remove(p);
+                      ASSERT_EQ(mkfifo(p.c_str(), 0644), 0);
+                    },
+                    "not a regular file"},
+        FailureCase{"InfoIsAFifo", kInfoFile,
+                    [](auto &p) {
+                      std::filesystem::remove(p);
+                      ASSERT_EQ(mkfifo(p.c_str(), 0644), 0);
+                    },
+                    "not a regular file"},
+        FailureCase{"PartsIsASocket", kPartsFile, MakeSocket, "not a regular file"},
+        FailureCase{"PinsLinkToDevZero", kPinsFile, [](auto &p) { LinkTo(p, "/dev/zero"); }, "not a regular file"},
+        FailureCase{"PartsLinkToDevUrandom", kPartsFile, [](auto &p) { LinkTo(p, "/dev/urandom"); },
+                    "not a regular file"},
+        FailureCase{"NailsLinkToAProcFile", kNailsFile, [](auto &p) { LinkTo(p, "/proc/self/status"); },
+                    "not a regular file (it holds more than its size says)"},
+        FailureCase{"InfoLinkToAProcFile", kInfoFile, [](auto &p) { LinkTo(p, "/proc/self/status"); },
+                    "shorter than 4 bytes (0 bytes)"},
+        FailureCase{"PinsSparseHundredGigabytes", kPinsFile, [](auto &p) { CutTo(p, 100'000'000'000ull); },
+                    "holds 1250000000 records, more than the 26000 the format holds"},
+        FailureCase{"OutlineOverCapacity", kOutlineFile, [](auto &p) { CutTo(p, kOutlineRecordSize * 203); },
+                    "holds 203 records, more than the 200 the format holds"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(LoaderTest, CutShortFileKeepsTheWholeRecordsReadBeforeTheCut) {
-  BoardDescription old = SmallBoard();
-  for (int i = 0; i < 8; ++i)
-    old.Nails.push_back(MakeNail(static_cast<std::uint16_t>(500 + i), 0, 0, "T"));
-  WriteBoard(dir.Path(), old);
-  ASSERT_TRUE(LoadBoardFiles(*s, dir.Folder()));
-  ASSERT_EQ(s->NailCount, 10);
-
-  TempDir second;
+TEST_F(LoaderTest, EveryFailingFileIsNamedInTheOrderOfReading) {
   BoardDescription b = SmallBoard();
-  b.Nails.clear();
-  for (int i = 1; i <= 6; ++i)
-    b.Nails.push_back(MakeNail(static_cast<std::uint16_t>(i), 0, 0, "T"));
-  WriteBoard(second.Path(), b);
-  std::filesystem::resize_file(second.File(kNailsFile), kNailRecordSize * 5 + 10);
+  WriteBoard(dir.Path(), b);
+  std::filesystem::remove(dir.File(kOutlineFile));
+  std::filesystem::resize_file(dir.File(kNailsFile), 5);
+  std::filesystem::remove(dir.File(kInfoFile));
+  EXPECT_EQ(
+      LoadBoardFiles(*s, dir.Folder()).Text(),
+      "info.pos: missing\nNails.pos: size 5 bytes is not a whole number of 32-byte records\nKelvoBD.pos: missing");
+}
 
-  EXPECT_FALSE(LoadBoardFiles(*s, second.Folder()));
-  EXPECT_EQ(s->NailCount, 10);
-  for (int i = 1; i <= 5; ++i)
-    EXPECT_EQ(s->Nails[static_cast<std::size_t>(i)].Number, i);
-  EXPECT_EQ(s->Nails[6].Number, 503) << "slot 6 must not be touched by the incomplete record";
+// Root reads any file whatever its mode, so the loader runs in a child that
+// has dropped to an unprivileged user.
+TEST_F(LoaderTest, FileWithoutReadPermissionIsUnreadable) {
+  WriteBoard(dir.Path(), SmallBoard());
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms::all, std::filesystem::perm_options::add);
+  std::filesystem::permissions(dir.File(kPartsFile), std::filesystem::perms::none);
+  for (const char *f : {kInfoFile, kNailsFile, kPinsFile, kOutlineFile})
+    std::filesystem::permissions(dir.File(f), std::filesystem::perms::all, std::filesystem::perm_options::add);
+  EXPECT_EQ(test::LoadAsUnprivilegedUser(dir.Folder()), "PinsBD.pos: unreadable (permission denied)");
+}
+
+TEST_F(LoaderTest, FifoNeitherBlocksTheLoadNorIsWaitedOn) {
+  WriteBoard(dir.Path(), SmallBoard());
+  std::filesystem::remove(dir.File(kInfoFile));
+  ASSERT_EQ(mkfifo(dir.File(kInfoFile).c_str(), 0644), 0);
+  // Run where a blocked open can be cut off, so that a regression fails
+  // instead of hanging the suite.
+  EXPECT_EQ(test::LoadInChildWithin(dir.Folder(), 10), "info.pos: not a regular file");
 }
 
 TEST_F(LoaderTest, InfoFileLongerThanFourBytesUsesTheFirstFour) {
@@ -195,14 +266,6 @@ TEST_F(LoaderTest, InfoFileLongerThanFourBytesUsesTheFirstFour) {
   WriteBytes(dir.File(kInfoFile), {0x10, 0x27, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
   EXPECT_TRUE(LoadBoardFiles(*s, dir.Folder()));
   EXPECT_EQ(s->BaseScale, 10000);
-}
-
-TEST_F(LoaderTest, NegativeBaseScaleIsTakenAsStored) {
-  BoardDescription b = SmallBoard();
-  b.BaseScale = -3;
-  WriteBoard(dir.Path(), b);
-  EXPECT_TRUE(LoadBoardFiles(*s, dir.Folder()));
-  EXPECT_EQ(s->BaseScale, -3);
 }
 
 TEST_F(LoaderTest, EmptyRecordFilesLoadAsZeroRecords) {
@@ -265,7 +328,7 @@ TEST_F(LoaderTest, ReadOnlyFilesLoadLikeAnyOtherAndAreNotChanged) {
   bool unwritable = true;
   for (const char *f : files)
     unwritable = MakeUnwritable(dir.File(f)) && unwritable;
-  const bool loaded = LoadBoardFiles(*s, dir.Folder());
+  const bool loaded = LoadBoardFiles(*s, dir.Folder()).Ok();
   for (const char *f : files)
     MakeWritable(dir.File(f));
   if (!unwritable)
@@ -275,32 +338,12 @@ TEST_F(LoaderTest, ReadOnlyFilesLoadLikeAnyOtherAndAreNotChanged) {
   EXPECT_EQ(ReadAll(dir.File(kPinsFile)), before);
 }
 
-TEST_F(LoaderTest, MissingFolderFailsWithoutTouchingTheBoard) {
-  EXPECT_FALSE(LoadBoardFiles(*s, dir.Folder() + "nowhere/"));
+TEST_F(LoaderTest, MissingFolderNamesEveryFileMissing) {
+  const LoadReport report = LoadBoardFiles(*s, dir.Folder() + "nowhere/");
+  EXPECT_EQ(report.Text(),
+            "info.pos: missing\nNails.pos: missing\nPins.pos: missing\nPinsBD.pos: missing\nKelvoBD.pos: missing");
   EXPECT_EQ(s->BaseScale, 0);
   EXPECT_EQ(s->PinCount, 0);
-}
-
-TEST_F(LoaderTest, FolderNamedLikeADataFileFails) {
-  WriteBoard(dir.Path(), SmallBoard());
-  std::filesystem::remove(dir.File(kOutlineFile));
-  std::filesystem::create_directory(dir.File(kOutlineFile));
-  EXPECT_FALSE(LoadBoardFiles(*s, dir.Folder()));
-  EXPECT_EQ(s->OutlineCount, 0);
-  EXPECT_EQ(s->PinCount, 3);
-}
-
-TEST_F(LoaderTest, FileOverCapacityFailsWithoutWritingPastTheArray) {
-  BoardDescription b = SmallBoard();
-  b.Outline.clear();
-  for (std::size_t i = 0; i < kOutlineCapacity + 3; ++i)
-    b.Outline.push_back(MakeOutlinePoint(static_cast<double>(i), 0, "T"));
-  WriteBoard(dir.Path(), b);
-  s->OutlineCount = 4;
-  EXPECT_FALSE(LoadBoardFiles(*s, dir.Folder()));
-  EXPECT_EQ(s->OutlineCount, 4);
-  EXPECT_EQ(s->Outline[kOutlineCapacity].X, static_cast<double>(kOutlineCapacity - 1));
-  EXPECT_EQ(s->PinCount, 3);
 }
 
 TEST_F(LoaderTest, FileExactlyAtCapacityLoads) {

@@ -228,7 +228,7 @@ std::unique_ptr<BoardState> ProbeBoard() {
           PinOf("U1", 2, "T", 2),     // 2
           PinOf("R5", 1, "B", 3),     // 3
           PinOf("R5", 2, "B", 65535), // 4
-          PinOf("C9", 1, "T", 65537), // 5  outside 16 bits: never matches
+          PinOf("C9", 1, "T", 65537), // 5  beyond any nail number
           PinOf("Q2", 1, "T", 8),     // 6  its box is named in lower case
           PinOf("K4", 1, "T", 7),     // 7
           PinOf("U1", 3, "T", 1),     // 8
@@ -263,8 +263,9 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"LeadingCommaFails",       {",2", "", ""},        {1, 1, 1, 1, 1, 1, 1},      {1, 1, 1, 1, 1, 1, 1, 1},      {3, 3, 3, 3, 3, 3, 3},     "T",  "'' is not a valid integer value"},
         SearchCase{"TwoCommasFail",           {"2,,3", "", ""},      {1, 13, 1, 1, 1, 1, 1},     {1, 13, 1, 1, 1, 1, 1, 1},     {13, 3, 3, 3, 13, 3, 3},   "T",  "'' is not a valid integer value"},
         SearchCase{"LoneCommaFails",          {",", "", ""},         {1, 1, 1, 1, 1, 1, 1},      {1, 1, 1, 1, 1, 1, 1, 1},      {3, 3, 3, 3, 3, 3, 3},     "T",  "'' is not a valid integer value"},
-        SearchCase{"Low16Bits",               {"65537", "", ""},     {13, 1, 1, 1, 13, 1, 1},    {13, 1, 1, 1, 1, 1, 1, 13},    {13, 3, 3, 3, 13, 3, 3},   "T",  ""},
-        SearchCase{"MinusOneIs65535",         {"-1", "", ""},        {1, 1, 1, 13, 1, 1, 1},     {1, 1, 1, 13, 1, 1, 1, 1},     {3, 13, 3, 3, 3, 3, 3},    "B",  ""},
+        SearchCase{"Above65535PinsOnly",      {"65537", "", ""},     {1, 1, 1, 1, 1, 1, 1},      {1, 1, 1, 1, 13, 1, 1, 1},     {3, 3, 13, 3, 3, 3, 3},    "T",  ""},
+        SearchCase{"NegativeMatchesNothing",  {"-1", "", ""},        {1, 1, 1, 1, 1, 1, 1},      {1, 1, 1, 1, 1, 1, 1, 1},      {3, 3, 3, 3, 3, 3, 3},     "T",  ""},
+        SearchCase{"Largest16BitNumber",      {"65535", "", ""},     {1, 1, 1, 13, 1, 1, 1},     {1, 1, 1, 13, 1, 1, 1, 1},     {3, 13, 3, 3, 3, 3, 3},    "B",  ""},
         SearchCase{"PinsAfterNails",          {"7", "", ""},         {1, 1, 1, 1, 1, 13, 1},     {1, 1, 1, 1, 1, 1, 13, 1},     {3, 3, 3, 3, 3, 13, 3},    "T",  ""},
         SearchCase{"LastLineShowsB",          {"1", "3", ""},        {13, 1, 17, 1, 13, 1, 1},   {13, 1, 17, 1, 1, 1, 1, 13},   {13, 17, 3, 3, 13, 3, 3},  "B",  ""},
         SearchCase{"LastLineShowsT",          {"3", "", "2"},        {1, 16, 13, 1, 1, 1, 1},    {1, 16, 13, 1, 1, 1, 1, 1},    {16, 13, 3, 3, 16, 3, 3},  "T",  ""},
@@ -288,6 +289,27 @@ TEST(MarkProbes, EmptyTextChangesNothing) {
   EXPECT_EQ(PinColors(*s), (std::vector<int>(8, 5)));
   EXPECT_EQ(BoxColors(*s), (std::vector<int>(7, 5)));
   EXPECT_EQ(s->CurSide.Str(), "B");
+}
+
+// Probe numbers are compared whole: a pin's 32-bit probe is found by its own
+// number (hexadecimal reaches past the signed range), and a number outside
+// 0..65535 is no nail's.
+TEST(MarkProbes, PinsMatchTheWholeNumberTypedAndNailsOnlyTheirOwnRange) {
+  auto s = MakeState({{NailOf(4464, "T"), NailOf(65535, "T")},
+                      {PinOf("U1", 1, "T", 70000), PinOf("U2", 1, "B", 0xFFFFFFFFu), PinOf("U3", 1, "T", 4464)},
+                      {}});
+  struct Case {
+    const char *typed;
+    std::vector<int> nails, pins;
+  };
+  for (const Case &c :
+       {Case{"70000", {1, 1}, {13, 1, 1}}, Case{"$FFFFFFFF", {1, 1}, {1, 13, 1}}, Case{"-1", {1, 1}, {1, 1, 1}},
+        Case{"4464", {13, 1}, {1, 1, 13}}, Case{"-65536", {1, 1}, {1, 1, 1}}, Case{"0x11170", {1, 1}, {13, 1, 1}}}) {
+    ResetHighlights(*s);
+    MarkProbes(*s, c.typed, kCodeHighlight1);
+    EXPECT_EQ(NailColors(*s), c.nails) << c.typed;
+    EXPECT_EQ(PinColors(*s), c.pins) << c.typed;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -363,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the side after every line.
 
 void ReferenceProbes(BoardState &s, const std::string &text, std::uint8_t code) {
-  test::ScanProbes(s, text, code, StrToInt);
+  test::ScanProbes(s, text, code, TypedNumber);
 }
 
 void ReferenceComponentPins(BoardState &s, const std::string &text, std::uint8_t code) {

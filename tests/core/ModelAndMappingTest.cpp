@@ -132,10 +132,26 @@ INSTANTIATE_TEST_SUITE_P(Table, StartingScaleTest,
                          ::testing::Values(WidthCase{1023, 20000}, WidthCase{1024, 18000}, WidthCase{1279, 18000},
                                            WidthCase{1280, 15000}, WidthCase{1920, 15000}, WidthCase{0, 20000}));
 
-TEST(StartingScale, CannotOverflowOnExtremeBaseScales) {
-  EXPECT_EQ(StartingScale(std::numeric_limits<std::int32_t>::min(), 1920), std::numeric_limits<std::int32_t>::min());
-  EXPECT_EQ(StartingScale(3000, 1920), -2000);
+// A base scale at or below what the width rule takes off would start at no
+// usable scale, a black window: the board starts at its base scale instead.
+struct SmallBaseCase {
+  std::int32_t base;
+  std::int32_t width;
+  std::int32_t scale;
+};
+
+class SmallBaseScaleTest : public ::testing::TestWithParam<SmallBaseCase> {};
+
+TEST_P(SmallBaseScaleTest, StartsAtTheBaseScaleWhenTheWidthRuleLeavesNoUsableScale) {
+  EXPECT_EQ(StartingScale(GetParam().base, GetParam().width), GetParam().scale);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, SmallBaseScaleTest,
+                         ::testing::Values(SmallBaseCase{5000, 1280, 5000}, SmallBaseCase{5001, 1280, 1},
+                                           SmallBaseCase{3000, 1920, 3000}, SmallBaseCase{2000, 1024, 2000},
+                                           SmallBaseCase{2001, 1024, 1}, SmallBaseCase{1, 1920, 1},
+                                           SmallBaseCase{std::numeric_limits<std::int32_t>::max(), 1920,
+                                                         std::numeric_limits<std::int32_t>::max() - 5000}));
 
 TEST(StartingView, TakesPinOneAsHomeAndForgetsThePick) {
   auto s = std::make_unique<BoardState>();

@@ -440,8 +440,10 @@ TEST_F(ZoomBoxTest, SecondPressDuringADragErasesTheBandRestartsAndEndsInCopyMode
   MoveZoomBox(*s, r, 150, 120); // the canvas is in not-XOR now
   r.calls.clear();
   BeginZoomBox(*s, r, 200, 150);
-  // The band goes, and the rest of the press draws in the mode of the first.
-  const Calls erase = {"PenMode NotXor", "Rectangle 100 80 150 120 000000 w2", "PenMode Copy"};
+  // The band goes (with the empty box at the press point that the first move
+  // drew), and the rest of the press draws in the mode of the first.
+  const Calls erase = {"PenMode NotXor", "Rectangle 100 80 150 120 000000 w2", "PenMode NotXor",
+                       "Rectangle 100 80 100 80 000000 w2", "PenMode Copy"};
   EXPECT_EQ(r.calls, erase);
   EXPECT_TRUE(s->Dragging);
   EXPECT_EQ(s->DragStart, (Point{200, 150}));
@@ -456,6 +458,40 @@ TEST_F(ZoomBoxTest, SecondPressDuringADragErasesTheBandRestartsAndEndsInCopyMode
   EXPECT_EQ(r.penMode, PenMode::Copy);
   EXPECT_EQ(s->DragHalf, (Point{30, 20}));
   EXPECT_EQ(s->Scale, 4000);
+}
+
+// A command or a box that starts during a drag ends it: what the moves drew
+// is taken off again, the pen mode goes back, and nothing zooms.
+TEST_F(ZoomBoxTest, CancelWipesWhatTheMovesDrewRestoresThePenModeAndDoesNotZoom) {
+  const std::int32_t scale = s->Scale;
+  BeginZoomBox(*s, r, 100, 80);
+  MoveZoomBox(*s, r, 150, 120);
+  MoveZoomBox(*s, r, 170, 130);
+  r.calls.clear();
+  CancelZoomBox(*s, r);
+  EXPECT_EQ(r.calls, (Calls{"PenMode NotXor", "Rectangle 100 80 170 130 000000 w2", "PenMode NotXor",
+                            "Rectangle 100 80 100 80 000000 w2", "PenMode Copy"}));
+  EXPECT_FALSE(s->Dragging);
+  EXPECT_EQ(s->Scale, scale);
+  r.calls.clear();
+  EXPECT_FALSE(EndZoomBox(*s, r, 170, 130, 100, 80, kWidth, kHeight)); // the release finds no drag
+  EXPECT_TRUE(r.calls.empty());
+}
+
+TEST_F(ZoomBoxTest, CancelBeforeAnyMoveOrBackAtThePressPointDrawsNothing) {
+  BeginZoomBox(*s, r, 100, 80);
+  r.calls.clear();
+  CancelZoomBox(*s, r);
+  EXPECT_EQ(r.calls, (Calls{"PenMode Copy"}));
+  BeginZoomBox(*s, r, 100, 80);
+  MoveZoomBox(*s, r, 150, 120);
+  MoveZoomBox(*s, r, 100, 80);
+  r.calls.clear();
+  CancelZoomBox(*s, r);
+  EXPECT_EQ(r.calls, (Calls{"PenMode Copy"}));
+  r.calls.clear();
+  CancelZoomBox(*s, r); // no drag: nothing at all
+  EXPECT_TRUE(r.calls.empty());
 }
 
 } // namespace

@@ -441,6 +441,39 @@ TEST(HomeView, WithNoPinsLoadedUndoesTheTurnsButNotThePans) {
   ExpectSentinelsUntouched(*s);
 }
 
+// A first pin whose position is not a number gives a home point that would
+// turn every coordinate into NaN and blank the picture until the next load.
+class NonFiniteHomeTest : public testing::TestWithParam<std::pair<double, double>> {};
+
+TEST_P(NonFiniteHomeTest, MovesNothingButStillUndoesTurnsSideAndScale) {
+  auto s = LoadedBoard();
+  s->Pins[1].X = GetParam().first;
+  s->Pins[1].Y = GetParam().second;
+  s->HomeX = s->Pins[1].X;
+  s->HomeY = s->Pins[1].Y;
+  ShiftRight(*s);
+  const Coords panned = Collect(*s);
+  Flip(*s);
+  s->Scale = 9999;
+
+  HomeView(*s);
+
+  const Coords after = Collect(*s);
+  // Index 0 is the first pin, the non-finite one itself.
+  for (std::size_t i = 1; i < after.x.size(); ++i) {
+    EXPECT_EQ(after.x[i], panned.x[i]) << "x " << i;
+    EXPECT_EQ(after.y[i], panned.y[i]) << "y " << i;
+  }
+  EXPECT_TRUE(s->CurSide == kTop);
+  EXPECT_EQ(s->Scale, s->BaseScale);
+  EXPECT_EQ(s->Rotation, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, NonFiniteHomeTest,
+                         testing::Values(std::pair{std::nan(""), 100.0}, std::pair{100.0, std::nan("")},
+                                         std::pair{std::numeric_limits<double>::infinity(), 0.0},
+                                         std::pair{0.0, -std::numeric_limits<double>::infinity()}));
+
 // ---- Recentre ----
 
 struct CentreCase {

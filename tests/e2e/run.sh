@@ -53,8 +53,8 @@ poll() {
 }
 
 # Starts a copy of the program in its own folder holding the given board.
-start_app() { # board-kind [file to remove]
-  local dir=$work/app-$RANDOM
+start_app() { # board-kind [file to remove] [folder name]
+  local dir=$work/${3:-app-$RANDOM}
   mkdir -p "$dir"
   cp "$kelvo_bin" "$dir/kelvo"
   "$board_writer" "$dir" "$1" || return 1
@@ -184,12 +184,42 @@ else
   check "the program starts and shows its window" false
 fi
 
+# The text a message box shows: selected with the mouse across the row of
+# its text, then read back from the X selection.
+box_text() { # box-window
+  local id=$1 x y w
+  x=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print $4}')
+  y=$(xwininfo -id "$id" | awk '/Absolute upper-left Y/ {print $4}')
+  w=$(xwininfo -id "$id" | awk '/Width:/ {print $2}')
+  xdotool mousemove $((x + 34)) $((y + 18)) mousedown 1
+  for dx in 60 100 140 $((w - 6)); do xdotool mousemove $((x + dx)) $((y + 19)); sleep 0.05; done
+  xdotool mouseup 1
+  sleep 0.2
+  xclip -o -selection primary 2>/dev/null
+}
+
 if start_app --e2e Pins.pos; then
-  check "a missing file says Files not find!" poll 10 box_shown '^Kelvo$'
-  xdotool key Return
+  if poll 10 box_shown '^Kelvo$'; then
+    box=$(xdotool search --onlyvisible --name '^Kelvo$' | head -n1)
+    check "a missing file says Files not find!" test "$(box_text "$box")" = "Files not find!"
+    xdotool windowactivate --sync "$box" key Return
+  else
+    check "a missing file shows a box" false
+  fi
   stop_app
 else
   check "the program starts without its pins file" false
+fi
+
+# A folder named in bytes that are not UTF-8: its path used to be decoded to
+# text and could not be named again, so the board beside the program did not
+# load.
+if start_app --e2e "" $'b_bad\xff\xfe'; then
+  check "a program in a folder whose name is not UTF-8 loads its board" \
+    poll 10 eval 'is_colour 800 100 $RED && near 351 449 2 0,0,255'
+  stop_app
+else
+  check "the program starts in a folder whose name is not UTF-8" false
 fi
 
 echo "Totals: $passed passed, $failed failed"

@@ -2,7 +2,8 @@
 // scan per item over the nails and pins, and per matching pin over the boxes.
 // The real marking looks matches up instead; the tests and the search fuzzer
 // hold it to exactly these results. `convert` turns an item into a number and
-// throws for a malformed one, so each caller can supply its own conversion.
+// throws for a malformed one, so each caller can supply its own conversion:
+// the number as typed for probes, its int32 value for pin numbers.
 #pragma once
 
 #include <cstdint>
@@ -21,14 +22,14 @@ template <typename Convert> void ScanProbes(BoardState &s, std::string text, std
     const std::string item = text.substr(0, comma);
     text = comma == std::string::npos ? "" : text.substr(comma + 1);
     last = text.empty(); // a comma at the very end closes the list
-    const auto n = static_cast<std::uint16_t>(convert(item));
+    const std::int64_t n = convert(item);
     for (std::size_t i = 1; i <= s.NailCount; ++i)
-      if (s.Nails[i].Number == n) {
+      if (n >= 0 && n <= 65535 && s.Nails[i].Number == n) {
         s.Nails[i].Color = code;
         s.CurSide = s.Nails[i].Side;
       }
     for (std::size_t i = 1; i <= s.PinCount; ++i)
-      if (s.Pins[i].Probe == n) {
+      if (n >= 0 && s.Pins[i].Probe == n) {
         s.Pins[i].Color = code;
         s.CurSide = s.Pins[i].Side;
         for (std::size_t j = 1; j <= s.PartCount; ++j)

@@ -2,28 +2,33 @@
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <memory>
 
 namespace kelvo::test {
 
 void WhenModal(std::function<void(QWidget *)> answer, int timeoutMs) {
+  // A timer owned by the application: if the test ends before a modal shows,
+  // it goes with the application rather than outlive it.
+  auto *poll = new QTimer(qApp);
+  poll->setInterval(10);
   auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [answer, clock, timeoutMs, poll]() {
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, answer = std::move(answer), clock, timeoutMs] {
     if (QWidget *w = QApplication::activeModalWidget(); w && w->isVisible()) {
+      poll->stop();
+      poll->deleteLater();
       answer(w);
-      *poll = nullptr; // break the cycle
       return;
     }
     if (clock->elapsed() > timeoutMs) {
-      *poll = nullptr;
-      return;
+      poll->stop();
+      poll->deleteLater();
     }
-    QTimer::singleShot(10, *poll);
-  };
-  QTimer::singleShot(0, *poll);
+  });
+  poll->start();
 }
 
 void AnswerMessageBox(SeenBox *seen, const QString &button, int timeoutMs) {
@@ -38,8 +43,12 @@ void AnswerMessageBox(SeenBox *seen, const QString &button, int timeoutMs) {
         seen->title = box->windowTitle();
         seen->text = box->text();
         seen->icon = box->icon();
+        seen->details = box->detailedText();
+        seen->textFormat = box->textFormat();
         QAbstractButton *target = nullptr;
         for (QAbstractButton *b : box->buttons()) {
+          if (box->buttonRole(b) == QMessageBox::ActionRole)
+            continue; // "Show Details...", which answers nothing
           QString t = b->text();
           t.remove(QLatin1Char('&'));
           seen->buttons << t;
@@ -52,6 +61,18 @@ void AnswerMessageBox(SeenBox *seen, const QString &button, int timeoutMs) {
           box->reject();
       },
       timeoutMs);
+}
+
+void AnswerSearch(QStringList lines, bool ok, QStringList *seenEmpty) {
+  WhenModal([lines, ok, seenEmpty](QWidget *w) {
+    for (int i = 0; i < 3; ++i) {
+      auto *edit = w->findChild<QLineEdit *>(QStringLiteral("entry%1").arg(i + 1));
+      if (seenEmpty)
+        *seenEmpty << edit->text();
+      edit->setText(i < lines.size() ? lines[i] : QString());
+    }
+    w->findChild<QPushButton *>(ok ? QStringLiteral("okButton") : QStringLiteral("cancelButton"))->click();
+  });
 }
 
 } // namespace kelvo::test

@@ -23,7 +23,9 @@ struct SeenBox {
   QString title;
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QStringList buttons;
+  QStringList buttons; // the answers; the details toggle is not one
+  QString details;     // the detail text, where there is one
+  Qt::TextFormat textFormat = Qt::AutoText;
 };
 
 // Polls for the next modal widget and hands it to `answer` (which must close
@@ -34,5 +36,10 @@ void WhenModal(std::function<void(QWidget *)> answer, int timeoutMs = 5000);
 // Answers the next message box by clicking the button with text `button`
 // (mnemonic "&" ignored), recording what it showed into *seen.
 void AnswerMessageBox(SeenBox *seen, const QString &button = QStringLiteral("OK"), int timeoutMs = 5000);
+
+// Answers the next search dialog: fills its entry lines with `lines` (the
+// rest empty) and presses OK, or Cancel. With `seenEmpty`, records what the
+// lines held when the dialog opened.
+void AnswerSearch(QStringList lines, bool ok = true, QStringList *seenEmpty = nullptr);
 
 } // namespace kelvo::test

@@ -24,6 +24,7 @@
 
 using namespace kelvo;
 using kelvo::test::AnswerMessageBox;
+using kelvo::test::AnswerSearch;
 using kelvo::test::SeenBox;
 using kelvo::test::TempDir;
 using kelvo::test::WhenModal;
@@ -40,19 +41,6 @@ BoardDescription Board() {
   b.Outline = {MakeOutlinePoint(2000, 2000, "T"), MakeOutlinePoint(2000, 2000, "B"), MakeOutlinePoint(12000, 2000, "T"),
                MakeOutlinePoint(12000, 9000, "T")};
   return b;
-}
-
-// Fills the entry lines of a search dialog and presses OK, or Cancel.
-void AnswerSearch(QStringList lines, bool ok = true, QStringList *seenEmpty = nullptr) {
-  WhenModal([lines, ok, seenEmpty](QWidget *w) {
-    for (int i = 0; i < 3; ++i) {
-      auto *edit = w->findChild<QLineEdit *>(QStringLiteral("entry%1").arg(i + 1));
-      if (seenEmpty)
-        *seenEmpty << edit->text();
-      edit->setText(i < lines.size() ? lines[i] : QString());
-    }
-    w->findChild<QPushButton *>(ok ? QStringLiteral("okButton") : QStringLiteral("cancelButton"))->click();
-  });
 }
 
 // Answers every modal window that opens while it lives: records its title
@@ -92,17 +80,15 @@ class CommandsTest : public QObject {
   std::unique_ptr<ComponentSearchDialog> comp;
   std::unique_ptr<FolderDialog> folder;
 
-  // A main window started on `board` in its program folder, less `dropFile`.
+  // A main window started on `board` in its program folder. With `dropFile`,
+  // that file is then removed and the folder loaded again: "Files not find!"
+  // turns the view buttons off while the board stays in memory, so the keys
+  // still have coordinates to move.
   void Start(const BoardDescription &board = Board(), const char *dropFile = nullptr) {
     dir = std::make_unique<TempDir>();
     WriteBoard(dir->Path(), board);
-    SeenBox box;
-    if (dropFile) {
-      std::filesystem::remove(dir->File(dropFile));
-      AnswerMessageBox(&box);
-    }
     state = std::make_unique<BoardState>();
-    form = std::make_unique<MainWindow>(*state, QString::fromStdString(dir->Path()));
+    form = std::make_unique<MainWindow>(*state, dir->Path());
     probe = std::make_unique<ProbeSearchDialog>(form.get());
     comp = std::make_unique<ComponentSearchDialog>(form.get());
     folder = std::make_unique<FolderDialog>(form.get());
@@ -110,8 +96,14 @@ class CommandsTest : public QObject {
     form->show();
     form->activateWindow();
     QTRY_VERIFY(form->StartedUp());
-    if (dropFile)
+    if (dropFile) {
+      std::filesystem::remove(dir->File(dropFile));
+      SeenBox box;
+      AnswerMessageBox(&box);
+      form->RunCommand([this] { form->LoadAndShow(); });
       QVERIFY(box.seen);
+      QCOMPARE(box.text, QStringLiteral("Files not find!"));
+    }
   }
 
   void Click(const char *button) {
@@ -202,7 +194,7 @@ private slots:
     QCOMPARE(form->StatusText(0), QStringLiteral("Part:"));
   }
 
-  void malformedItemShowsTheErrorBoxKeepsEarlierMarksAndSkipsTheClosingRedraw() {
+  void malformedItemShowsTheErrorBoxKeepsEarlierMarksAndRedrawsAfterTheBox() {
     Start();
     form->RunCommand([this] { form->PanRight(); });
     AnswerSearch({"5,7a,117", "118"});
@@ -220,8 +212,17 @@ private slots:
     QCOMPARE(NailColor(1), 1);          // item 117, after it
     QCOMPARE(NailColor(3), 1);          // the next line never ran
     QVERIFY(state->CurSide == kBottom);
-    // No redraw after the marking: the status bar still shows the home view's side.
-    QCOMPARE(form->StatusText(4), QStringLiteral("T/B: Top"));
+    // Drawn once the box closed: picture and side field show the side that
+    // the marks moved to, so a click finds what is shown.
+    QCOMPARE(form->StatusText(4), QStringLiteral("T/B: Bottom"));
+    const QImage img = form->Surface().Image();
+    // Nail 5 on the bottom side at (9000, 4000), marked red, at the base
+    // scale 20480: pixel (450, 200).
+    bool red = false;
+    for (int y = 196; y <= 201; ++y)
+      for (int x = 449; x <= 455; ++x)
+        red = red || img.pixelColor(x, y) == QColor(255, 0, 0);
+    QVERIFY(red);
   }
 
   void searchDialogsOpenEmptyEveryTime() {
@@ -245,7 +246,7 @@ private slots:
     b.Pins[0].Part = "Q9";
     WriteBoard(path, b);
     WhenModal([&](QWidget *w) {
-      static_cast<FolderDialog *>(w)->OpenFolder(QString::fromStdString(path));
+      static_cast<FolderDialog *>(w)->OpenFolder(QByteArray::fromStdString(path));
       w->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     });
     Click("loadButton");
@@ -255,11 +256,30 @@ private slots:
     QCOMPARE(form->StatusText(4), QStringLiteral("T/B: Top"));
   }
 
+  // Its path used to be decoded to text, which could not name it again:
+  // "Files not find!" with the board right there.
+  void loadFromAFolderNamedInBytesThatAreNotUtf8() {
+    Start();
+    TempDir other;
+    const std::string path = other.Path() + "/b_bad\xff\xfe";
+    BoardDescription b = Board();
+    b.Pins[0].Part = "Q9";
+    WriteBoard(path, b);
+    WhenModal([&](QWidget *w) {
+      static_cast<FolderDialog *>(w)->OpenFolder(QByteArray::fromStdString(path));
+      w->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+    });
+    Click("loadButton");
+    QCOMPARE(state->DataDir, path + "/");
+    QVERIFY(state->Pins[1].Part == "Q9");
+    QVERIFY(form->Button("redrawButton")->isEnabled());
+  }
+
   void loadFromAFolderWithoutTheFilesSaysSoAndKeepsTheChosenFolder() {
     Start();
     TempDir empty;
     WhenModal([&](QWidget *w) {
-      static_cast<FolderDialog *>(w)->OpenFolder(QString::fromStdString(empty.Path()));
+      static_cast<FolderDialog *>(w)->OpenFolder(QByteArray::fromStdString(empty.Path()));
       w->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     });
     SeenBox box;
@@ -280,14 +300,14 @@ private slots:
     const double x = state->Pins[1].X;
     TempDir other;
     WhenModal([&](QWidget *w) {
-      static_cast<FolderDialog *>(w)->OpenFolder(QString::fromStdString(other.Path()));
+      static_cast<FolderDialog *>(w)->OpenFolder(QByteArray::fromStdString(other.Path()));
       w->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
     });
     Click("loadButton");
     QCOMPARE(state->DataDir, before);
     QCOMPARE(state->Pins[1].X, x);
     // The dialog keeps where the user went.
-    QCOMPARE(folder->OpenedFolder(), QString::fromStdString(other.Path()));
+    QCOMPARE(folder->OpenedFolder(), QByteArray::fromStdString(other.Path()));
   }
 
   void reloadOfTheSameFolderResetsTheViewAndKeepsThePickText() {
@@ -301,7 +321,7 @@ private slots:
     Click("probeSearchButton");
     form->Surface().SetStatusText(0, "Part:U12");
     WhenModal([&](QWidget *w) {
-      static_cast<FolderDialog *>(w)->OpenFolder(QString::fromStdString(dir->Path()));
+      static_cast<FolderDialog *>(w)->OpenFolder(QByteArray::fromStdString(dir->Path()));
       w->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     });
     Click("loadButton");

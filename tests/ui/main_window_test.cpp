@@ -1,6 +1,11 @@
 // The main window at start-up: loading from the program's folder, the tool
 // bar and status bar, the width rule, "Files not find!" and the error guard.
+#include <QBackingStore>
+#include <QExposeEvent>
 #include <QFrame>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -13,6 +18,7 @@
 #include "search/Marking.h"
 #include "support/TempDir.h"
 #include "ui/MainWindow.h"
+#include "ui/MessageBoxes.h"
 #include "view/Mapping.h"
 
 using namespace kelvo;
@@ -55,7 +61,7 @@ class MainWindowTest : public QObject {
     if (breakFile)
       std::filesystem::remove(dir->File(breakFile));
     state = std::make_unique<BoardState>();
-    form = std::make_unique<MainWindow>(*state, QString::fromStdString(dir->Path()));
+    form = std::make_unique<MainWindow>(*state, dir->Path());
     if (box)
       AnswerMessageBox(box);
     form->show();
@@ -172,7 +178,7 @@ private slots:
 
   void statusBarHasSixFieldsWithTheirWidthsAndStartingTexts() {
     state = std::make_unique<BoardState>();
-    form = std::make_unique<MainWindow>(*state, QStringLiteral("/nonexistent"));
+    form = std::make_unique<MainWindow>(*state, "/nonexistent");
     const int widths[] = {100, 80, 260, 150, 100};
     const char *texts[] = {"Part:", "Pin:", "Net:", "Probe:", "T/B:", "Rotation:"};
     const char *names[] = {"partField", "pinField", "netField", "probeField", "sideField", "rotationField"};
@@ -211,12 +217,24 @@ private slots:
         blue = blue || img.pixelColor(x, y) == QColor(0, 0, 255);
     QVERIFY(blue);
     QCOMPARE(img.pixelColor(450, 450), QColor(0, 0, 0));
-    // Hidden and shown again, the window shows the same picture.
-    form->hide();
-    form->show();
-    QTRY_VERIFY(form->isVisible());
-    const QImage shown = form->grab().toImage();
-    QCOMPARE(shown.pixelColor(600, 200), QColor(255, 0, 0));
+    // Covered and uncovered: the window system has erased what the window
+    // showed and asks for it again with an expose.
+    const auto onScreen = [this] { return form->screen()->grabWindow(form->winId()).toImage(); };
+    QTRY_COMPARE(onScreen().pixelColor(600, 200), QColor(255, 0, 0));
+    const QRect all(QPoint(0, 0), form->size());
+    QBackingStore *store = form->backingStore();
+    store->beginPaint(all);
+    {
+      QPainter erase(store->paintDevice());
+      erase.fillRect(all, Qt::black);
+    }
+    store->endPaint();
+    store->flush(all);
+    QCOMPARE(onScreen().pixelColor(600, 200), QColor(0, 0, 0));
+    QExposeEvent expose{QRegion(all)};
+    QCoreApplication::sendEvent(form->windowHandle(), &expose);
+    QTRY_COMPARE(onScreen().pixelColor(600, 200), QColor(255, 0, 0));
+    QCOMPARE(onScreen().pixelColor(450, 450), QColor(0, 0, 0));
   }
 
   void errorEscapingACommandShowsTheErrorBoxAndTheProgramGoesOn() {

@@ -8,14 +8,19 @@
 #include <memory>
 
 #include "BoardWriter.h"
+#include "UiTestSupport.h"
 #include "board/BoardFiles.h"
 #include "support/TempDir.h"
+#include "ui/ComponentSearchDialog.h"
+#include "ui/FolderDialog.h"
 #include "ui/MainWindow.h"
+#include "ui/ProbeSearchDialog.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
 
 using namespace kelvo;
 using kelvo::test::TempDir;
+using kelvo::test::WhenModal;
 
 namespace {
 
@@ -68,6 +73,9 @@ class PointerTest : public QObject {
   std::unique_ptr<BoardState> state;
   std::unique_ptr<MainWindow> form;
   std::unique_ptr<TempDir> dir;
+  std::unique_ptr<ProbeSearchDialog> probe;
+  std::unique_ptr<ComponentSearchDialog> comp;
+  std::unique_ptr<FolderDialog> folder;
 
   // A started main window with an outer size of kOuterWidth x kOuterHeight,
   // drawn at `scale` with no pick.
@@ -75,7 +83,11 @@ class PointerTest : public QObject {
     dir = std::make_unique<TempDir>();
     WriteBoard(dir->Path(), Board());
     state = std::make_unique<BoardState>();
-    form = std::make_unique<MainWindow>(*state, QString::fromStdString(dir->Path()));
+    form = std::make_unique<MainWindow>(*state, dir->Path());
+    probe = std::make_unique<ProbeSearchDialog>(form.get());
+    comp = std::make_unique<ComponentSearchDialog>(form.get());
+    folder = std::make_unique<FolderDialog>(form.get());
+    form->SetDialogs(probe.get(), comp.get(), folder.get());
     form->show();
     form->activateWindow();
     QTRY_VERIFY(form->StartedUp());
@@ -103,6 +115,9 @@ class PointerTest : public QObject {
 
 private slots:
   void cleanup() {
+    probe.reset();
+    comp.reset();
+    folder.reset();
     form.reset();
     state.reset();
     dir.reset();
@@ -344,6 +359,64 @@ private slots:
     Release(Qt::RightButton, {305, 295});
     QVERIFY(!state->Dragging);
     QCOMPARE(form->Surface().GetPenMode(), PenMode::Copy);
+  }
+
+  // A box opened during a drag used to swallow the release: the band and its
+  // not-XOR mode outlived the box, the next redraw came out inverted and the
+  // next plain click zoomed.
+  void keyOrBoxDuringADragEndsTheDragWithoutZooming_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("opensABox");
+    QTest::newRow("V: version") << int(Qt::Key_V) << true;
+    QTest::newRow("H: version") << int(Qt::Key_H) << true;
+    QTest::newRow("O: zoom out") << int(Qt::Key_O) << false;
+    QTest::newRow("P: probe search") << int(Qt::Key_P) << true;
+    QTest::newRow("C: component search") << int(Qt::Key_C) << true;
+    QTest::newRow("L: load") << int(Qt::Key_L) << true;
+    QTest::newRow("F: load") << int(Qt::Key_F) << true;
+    QTest::newRow("X: exit") << int(Qt::Key_X) << true;
+    QTest::newRow("Esc: exit") << int(Qt::Key_Escape) << true;
+    QTest::newRow("window deactivated") << 0 << false;
+  }
+
+  void keyOrBoxDuringADragEndsTheDragWithoutZooming() {
+    QFETCH(int, key);
+    QFETCH(bool, opensABox);
+    Start(8000);
+    const QImage before = Image();
+    Press(Qt::RightButton, {100, 80});
+    Move({250, 150});
+    Move({260, 170});
+    QVERIFY(Image() != before);
+
+    bool boxSeen = false;
+    WhenModal([&boxSeen](QWidget *w) {
+      boxSeen = true;
+      if (auto *d = qobject_cast<QDialog *>(w))
+        d->reject(); // Cancel, or No for "Exit now?"
+      else
+        w->close();
+    });
+    if (key) {
+      QTest::keyClick(form.get(), Qt::Key(key));
+    } else {
+      QEvent deactivate(QEvent::WindowDeactivate);
+      QApplication::sendEvent(form.get(), &deactivate);
+    }
+    QCOMPARE(boxSeen, opensABox);
+    QVERIFY(!state->Dragging);
+    QCOMPARE(form->Surface().GetPenMode(), PenMode::Copy);
+    const std::int32_t scale = state->Scale;
+    if (key != Qt::Key_O)
+      QCOMPARE(Image(), before); // the band is gone, nothing is inverted
+
+    // The release that the box swallowed, then a plain click: no zoom.
+    Release(Qt::RightButton, {260, 170});
+    Click({600, 500});
+    QCOMPARE(state->Scale, scale);
+    form->RunCommand([this] { form->Redraw(); });
+    const QImage img = Image();
+    QCOMPARE(Count(img, img.rect(), QColor(255, 255, 0)), 0); // blue inverted over black
   }
 
   void dragWithTheLeftButtonDrawsNothing() {

@@ -469,6 +469,33 @@ private slots:
 
   // A copy of the picture (the window keeps one while it paints) must not
   // see the pixels of later shapes, which the surface writes directly.
+  // Over a long session every search labels other numbers and every zoom
+  // gives boxes other sizes; what the surface keeps for them used to pile
+  // up to its hard limits (16384 labels, 4096 stamps) and never come down.
+  void whatTheSurfaceKeepsStaysBoundedByWhatRecentPassesDrew() {
+    QtSurface surface;
+    surface.Resize(QSize(800, 600));
+    surface.SetBrushStyle(BrushStyle::Clear);
+    surface.SetPenWidth(1);
+    surface.SetPenColor(0x0000FF);
+    surface.SetFontColor(0x00FFFF);
+    for (int pass = 0; pass < 1000; ++pass) {
+      surface.Erase();
+      for (int i = 0; i < 10; ++i) {
+        surface.TextOut(10 + 40 * i, 20, std::to_string(pass * 10 + i));
+        // Each box size twice, so that it is stamped.
+        const int w = 1 + (pass * 10 + i) % 120, h = 1 + (pass * 10 + i) / 120 % 120;
+        surface.Rectangle(100, 100, 100 + w, 100 + h);
+        surface.Rectangle(300, 300, 300 + w, 300 + h);
+      }
+      surface.Flush();
+    }
+    // At most what the last passes drew and a slack of a few hundred.
+    QVERIFY2(surface.KeptLabels() <= 300, qPrintable(QString::number(surface.KeptLabels())));
+    QVERIFY2(surface.KeptStamps() <= 300, qPrintable(QString::number(surface.KeptStamps())));
+    QVERIFY(surface.StampedShapes() > 0);
+  }
+
   void aCopyOfThePictureKeepsItsPixelsWhileDrawingGoesOn() {
     QtSurface surface;
     surface.SetFont(WindowFont());

@@ -48,7 +48,7 @@ class ViewButtonsTest : public QObject {
     dir = std::make_unique<TempDir>();
     WriteBoard(dir->Path(), Board());
     state = std::make_unique<BoardState>();
-    form = std::make_unique<MainWindow>(*state, QString::fromStdString(dir->Path()));
+    form = std::make_unique<MainWindow>(*state, dir->Path());
     form->show();
     form->activateWindow();
     QTRY_VERIFY(form->StartedUp());
