@@ -152,25 +152,27 @@ else
   status=0
   in_root "$work/user" '
     grep -x "Exec=kelvo --last" /usr/share/applications/org.kelvo.Kelvo.desktop || exit 3
-    Xvfb :7 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    # A display of its own: the X server picks a number no other server uses.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>/tmp/displayfd >/dev/null 2>&1 &
     xvfb=$!
-    for _ in $(seq 50); do [ -e /tmp/.X11-unix/X7 ] && break; sleep 0.1; done
-    export DISPLAY=:7
+    for _ in $(seq 50); do [ -s /tmp/displayfd ] && break; sleep 0.1; done
+    export DISPLAY=:$(head -n1 /tmp/displayfd)
     gio launch /usr/share/applications/org.kelvo.Kelvo.desktop || exit 4
     found=
     for _ in $(seq 100); do
       found=$(xdotool search --onlyvisible --name "^Kelvo" 2>/dev/null | head -n1) && [ -n "$found" ] && break
       sleep 0.1
     done
+    [ -n "$found" ] || { kill "$xvfb"; exit 5; }
+    # The process that owns the window on this display: the one the entry started.
+    pid=$(xdotool getwindowpid "$found")
+    tr "\0" " " <"/proc/$pid/cmdline" && echo
     # A dock ties the window to its menu entry by the window class.
     class=$(sed -n "s/^StartupWMClass=//p" /usr/share/applications/org.kelvo.Kelvo.desktop)
-    [ -n "$found" ] && xprop -id "$found" WM_CLASS
-    [ -n "$found" ] && { xprop -id "$found" WM_CLASS | grep -q "\"$class\"\$" || found=; }
-    for p in /proc/[0-9]*; do
-      [ "$(cat "$p/comm" 2>/dev/null)" = kelvo ] && tr "\0" " " <"$p/cmdline" && echo && kill "${p#/proc/}"
-    done
-    kill "$xvfb"
-    [ -n "$found" ] || exit 5' >"$work/menu.log" 2>&1 || status=$?
+    xprop -id "$found" WM_CLASS
+    xprop -id "$found" WM_CLASS | grep -q "\"$class\"\$" || status=6
+    kill "$pid" "$xvfb"
+    exit "${status:-0}"' >"$work/menu.log" 2>&1 || status=$?
   took
   sed 's/^/   | /' "$work/menu.log"
   check "the menu entry starts kelvo --last and its window shows, of the entry's window class" \
