@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds, and runs every
 # test: the unit and widget tests, the end-to-end tests in a virtual X server,
-# and the whole suite again under AddressSanitizer and UBSan.
+# and all three again under AddressSanitizer and UBSan; then builds the
+# Debian package and checks it and what `cmake --install` installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,11 +12,22 @@ jobs=$(nproc)
 # Formatting first: a file that drifted from .clang-format fails the run.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_E2E=ON >/dev/null
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_E2E=ON \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON >/dev/null
+# The end-to-end tests too: the sanitizers watch the real program while it is
+# driven, and a report ends it with a failing status that the tests check.
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON -DKELVO_E2E=ON >/dev/null
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+# The package, from the same Release build that scripts/run.sh makes: free of
+# warnings, then packed and checked.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVO_BUILD_TESTS=OFF \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build build/release -j "$jobs"
+(cd build/release && cpack -G DEB)
+tests/install/check.sh build/release

@@ -49,7 +49,9 @@ public:
     if (r < 55 && nets_.names.size() > 8)
       return nets_.names.size() - 1 - static_cast<std::size_t>(rng_.Below(6));
     const std::size_t id = nets_.names.size();
-    nets_.names.push_back("N" + std::to_string(id));
+    // Names are appended, never prepended: GCC 12 at -O2 warns falsely
+    // (-Wrestrict) on a one-character literal + a temporary string.
+    nets_.names.push_back(std::string("N").append(std::to_string(id)));
     nets_.probes.push_back(static_cast<std::uint32_t>(id + 1));
     nets_.hasNail.push_back(rng_.Below(100) < 85); // a nail under most nets
     return id;
@@ -80,7 +82,7 @@ public:
   }
 
 private:
-  std::string Name(char prefix) { return std::string(1, prefix) + std::to_string(++counters_[prefix]); }
+  std::string Name(char prefix) { return std::string(1, prefix).append(std::to_string(++counters_[prefix])); }
 
   void AddBox(const std::string &name, double x1, double y1, double x2, double y2, const char *side) {
     b_.Parts.push_back(MakePart(name.c_str(), x1, y1, x2, y2, side));
@@ -190,7 +192,7 @@ BoardDescription MakeFullCapacityBoard() {
     const char *side = i % 2 ? "B" : "T";
     const double x = left + static_cast<double>((i / 2) % 130) * 115;
     const double y = top + static_cast<double>((i / 2) / 130) * 78;
-    const std::string part = "U" + std::to_string(i / 4 + 1);
+    const std::string part = std::string("U").append(std::to_string(i / 4 + 1));
     b.Pins.push_back(MakePin(part.c_str(), static_cast<std::uint16_t>(i % 4 + 1), x, y, side,
                              ("NET" + std::to_string(i % 9000)).c_str(), static_cast<std::uint32_t>(i % 13000 + 1),
                              i % 50 == 0 ? 13 : 1));

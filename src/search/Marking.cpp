@@ -7,8 +7,10 @@
 
 namespace kelvo {
 
+// Appended rather than prepended: GCC 12 at -O2 warns falsely (-Wrestrict)
+// when a one-character literal is put in front of a temporary string.
 ConvertError::ConvertError(std::string_view item)
-    : std::runtime_error("'" + std::string(item) + "' is not a valid integer value") {}
+    : std::runtime_error(std::string("'").append(item).append("' is not a valid integer value")) {}
 
 namespace {
 

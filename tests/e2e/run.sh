@@ -115,6 +115,8 @@ check() { # name command...
   else
     echo "FAIL!  : $name"
     failed=$((failed + 1))
+    # What the program said, a sanitizer report among it.
+    [[ -s $work/app.log ]] && sed 's/^/         /' "$work/app.log" | tail -n 40
     cp "$work/snap.png" "$shots/fail-${name// /_}.png" 2>/dev/null
   fi
 }
