@@ -47,6 +47,7 @@ public:
   void Rectangle(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
   void Ellipse(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
   void TextOut(std::int32_t, std::int32_t, std::string_view text) override { Touch(text); }
+  std::int32_t TextWidth(std::string_view text) const override { return static_cast<std::int32_t>(text.size()); }
   void Erase() override {}
   void SetStatusText(int field, std::string_view text) override {
     FUZZ_CHECK(field >= 0 && field <= 5);

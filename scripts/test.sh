@@ -21,8 +21,9 @@ ctest --test-dir build/test --output-on-failure -j "$jobs"
 # driven, and a report ends it with a failing status that the tests check.
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON -DKELVO_E2E=ON >/dev/null
 cmake --build build/asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build/asan --output-on-failure -j "$jobs"
+# Leaks are checked too, but for what system libraries keep until exit.
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
+  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 # The package, from the same Release build that scripts/run.sh makes: free of
 # warnings, then packed and checked.

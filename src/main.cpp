@@ -67,10 +67,11 @@ int Export(const kelvo::CommandLine &cl) {
   kelvo::SetStartingView(*state, cl.size.width());
   QFont font(QStringLiteral("Arial"));
   font.setPixelSize(13);
+  const bool both = cl.side == '2';
   const kelvo::SideStr side = cl.side == 'B' ? kelvo::kBottom : kelvo::kTop;
   state->CurSide = side; // the caption names the side drawn
-  const QImage picture =
-      kelvo::FittedPicture(*state, cl.size, side, kelvo::CaptionText(*state, QDateTime::currentDateTime()), font);
+  const QImage picture = kelvo::FittedPicture(
+      *state, cl.size, side, kelvo::CaptionText(*state, QDateTime::currentDateTime(), both), font, both);
   QString error;
   if (!kelvo::WritePng(picture, cl.exportPath, error)) {
     std::fprintf(stderr, "kelvo: cannot write %s: %s\n", cl.exportPath.c_str(), error.toLocal8Bit().constData());

@@ -38,8 +38,9 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
       QStringLiteral("export"),
       QStringLiteral("Draw the board, fitted, into the picture OUT.png and end, without a window or a display."),
       QStringLiteral("OUT.png"));
-  const QCommandLineOption side(
-      QStringLiteral("side"), QStringLiteral("With --export: the side, T (top) or B (bottom)."), QStringLiteral("T|B"));
+  const QCommandLineOption side(QStringLiteral("side"),
+                                QStringLiteral("With --export: the side, T (top), B (bottom) or both (side by side)."),
+                                QStringLiteral("T|B|both"));
   const QCommandLineOption size(QStringLiteral("size"),
                                 QStringLiteral("With --export: the picture's size in pixels (default 1920x1080)."),
                                 QStringLiteral("WxH"));
@@ -99,9 +100,9 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
     return fail(QStringLiteral("--export needs a file name"));
   if (parser.isSet(side)) {
     const QString s = parser.value(side).toUpper();
-    if (s != QLatin1String("T") && s != QLatin1String("B"))
-      return fail(QStringLiteral("--side takes T or B, not \"%1\"").arg(parser.value(side)));
-    cl.side = s.at(0).toLatin1();
+    if (s != QLatin1String("T") && s != QLatin1String("B") && s != QLatin1String("BOTH"))
+      return fail(QStringLiteral("--side takes T, B or both, not \"%1\"").arg(parser.value(side)));
+    cl.side = s == QLatin1String("BOTH") ? '2' : s.at(0).toLatin1();
   }
   if (parser.isSet(size)) {
     static const QRegularExpression kSize(QStringLiteral("^([0-9]{1,5})[xX]([0-9]{1,5})$"));

@@ -1,7 +1,7 @@
 // The program's command line:
 //
 //   kelvo [--last] [FOLDER]
-//   kelvo --export OUT.png [--side T|B] [--size WxH] [FOLDER]
+//   kelvo --export OUT.png [--side T|B|both] [--size WxH] [FOLDER]
 //   kelvo --help | --version
 //
 // Read with Qt's parser, but before any application object exists, so that
@@ -23,7 +23,7 @@ struct CommandLine {
   std::optional<std::string> folder; // FOLDER, as bytes
   bool last = false;                 // --last
   std::string exportPath;            // --export, as bytes
-  char side = 'T';                   // --side
+  char side = 'T';                   // --side: 'T', 'B', or '2' for both
   QSize size{1920, 1080};            // --size
   QString error;                     // what was wrong, for Action::Error
   QString text;                      // what to print for Help, Version and Error

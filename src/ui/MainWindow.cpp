@@ -129,12 +129,12 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
   QFont font(QStringLiteral("Arial"));
   font.setPixelSize(13);
   setFont(font);
-  surface_.SetFont(font);
+  view_.SetFont(font);
 
   BuildToolStrip();
   BuildStatusBar();
-  surface_.SetOnChanged([this] { update(); });
-  surface_.Resize(size());
+  view_.SetOnChanged([this] { update(); });
+  view_.Resize(size());
   LayoutChildren();
 }
 
@@ -229,7 +229,7 @@ void MainWindow::BuildStatusBar() {
     l->setIndent(2);
     fields_[i] = l;
   }
-  surface_.SetStatusLabels(fields_);
+  view_.SetPickLabels(fields_);
 }
 
 void MainWindow::LayoutChildren() {
@@ -270,11 +270,11 @@ void MainWindow::RunCommand(const std::function<void()> &command) {
   try {
     command();
   } catch (const std::exception &e) {
-    surface_.Flush();
+    view_.Flush();
     // Messages carry entry text as 8-bit characters, as typed.
     ShowErrorBox(this, QString::fromLatin1(e.what()));
   }
-  surface_.Flush();
+  view_.Flush();
 }
 
 // ---------------------------------------------------------------- start-up
@@ -322,10 +322,9 @@ void MainWindow::LoadAndShow() {
       findWindow_->SetIndex(Index());
     }
     SetStartingView(state_, OuterWidth());
-    surface_.SetBrushStyle(BrushStyle::Clear);
-    surface_.SetPenWidth(2);
+    view_.PrepareSurfaces();
     SetViewButtonsEnabled(true);
-    DrawBoard(state_, surface_);
+    view_.Draw(false);
   } else {
     SetViewButtonsEnabled(false);
     surface_.Flush();
@@ -383,7 +382,11 @@ bool MainWindow::event(QEvent *e) {
   return QWidget::event(e);
 }
 
-void MainWindow::EndDrag() { CancelZoomBox(state_, surface_); }
+void MainWindow::EndDrag() {
+  CancelZoomBox(state_, *dragSurface_);
+  dragSurface_ = &surface_;
+  dragPane_ = -1;
+}
 
 void MainWindow::showEvent(QShowEvent *e) {
   QWidget::showEvent(e);
@@ -403,7 +406,14 @@ void MainWindow::ScheduleStartUp() {
 
 // ---------------------------------------------------------------- redraws and view commands
 
-void MainWindow::Redraw() { ClearInfoAndDraw(state_, surface_); }
+void MainWindow::Redraw() {
+  if (!view_.TwoSides()) {
+    ClearInfoAndDraw(state_, surface_);
+    return;
+  }
+  ClearInfo(state_, surface_);
+  view_.Draw(false);
+}
 
 void MainWindow::PanRight() {
   ShiftRight(state_);
@@ -646,28 +656,65 @@ void MainWindow::keyPressEvent(QKeyEvent *e) {
 
 // ---------------------------------------------------------------- pointer
 
-void MainWindow::HandleMousePress(Qt::MouseButtons held, Qt::KeyboardModifiers modifiers, int x, int y) {
-  if (held & Qt::RightButton) {
-    rightPress_ = QPoint(x, y);
-    BeginZoomBox(state_, surface_, x, y);
-  }
-  if ((modifiers & Qt::ShiftModifier) && (held & Qt::LeftButton)) {
-    CentreOn(state_, x, y, OuterWidth(), OuterHeight());
-    DrawBoard(state_, surface_);
-    // The board moved under the remembered pick; its marker is gone with it.
-    state_.SelColor = 0;
-  }
-  if (held & Qt::LeftButton)
-    PickAt(state_, surface_, x, y);
+void MainWindow::ReleasePickElsewhere(const SideStr &side) {
+  if (!view_.TwoSides() || state_.SelColor == 0)
+    return;
+  const SideStr &picked = state_.SelIsPin ? state_.Pins[state_.SelIndex].Side : state_.Nails[state_.SelIndex].Side;
+  if (picked == side)
+    return;
+  OnSide(state_, picked, [&] { ReleasePick(state_, view_.SurfaceFor(picked)); });
 }
 
-void MainWindow::HandleMouseMove(int x, int y) { MoveZoomBox(state_, surface_, x, y); }
+// Each step runs on the side of the place pressed, in its pane's pixels: the
+// whole window is one such place outside the two-side view.
+void MainWindow::HandleMousePress(Qt::MouseButtons held, Qt::KeyboardModifiers modifiers, int x, int y) {
+  const std::optional<BoardView::Target> t = view_.At(QPoint(x, y));
+  if (!t)
+    return; // the divider
+  const std::int32_t width = t->pane < 0 ? OuterWidth() : t->width;
+  OnSide(state_, t->side, [&] {
+    if (held & Qt::RightButton) {
+      if (state_.Dragging && dragSurface_ != t->surface)
+        EndDrag(); // a drag restarted in the other pane ends in its own first
+      rightPress_ = QPoint(t->local.x, t->local.y);
+      dragSurface_ = t->surface;
+      dragPane_ = t->pane;
+      BeginZoomBox(state_, *t->surface, t->local.x, t->local.y);
+    }
+    if ((modifiers & Qt::ShiftModifier) && (held & Qt::LeftButton)) {
+      CentreOn(state_, t->local.x, t->local.y, width, OuterHeight());
+      view_.Draw(false);
+      // The board moved under the remembered pick; its marker is gone with it.
+      state_.SelColor = 0;
+    }
+    if (held & Qt::LeftButton) {
+      ReleasePickElsewhere(t->side);
+      PickAt(state_, *t->surface, t->local.x, t->local.y);
+    }
+  });
+}
+
+void MainWindow::HandleMouseMove(int x, int y) {
+  if (!state_.Dragging)
+    return;
+  const BoardView::Target t = view_.InPane(dragPane_, QPoint(x, y));
+  MoveZoomBox(state_, *dragSurface_, t.local.x, t.local.y);
+}
 
 void MainWindow::HandleMouseRelease(int x, int y) {
-  if (EndZoomBox(state_, surface_, x, y, rightPress_.x(), rightPress_.y(), OuterWidth(), OuterHeight())) {
-    DrawBoard(state_, surface_);
-    state_.SelColor = 0; // as after the quick move
-  }
+  if (!state_.Dragging)
+    return;
+  const BoardView::Target t = view_.InPane(dragPane_, QPoint(x, y));
+  const std::int32_t width = dragPane_ < 0 ? OuterWidth() : t.width;
+  DrawSurface &surface = *dragSurface_;
+  dragSurface_ = &surface_;
+  dragPane_ = -1;
+  OnSide(state_, t.side, [&] {
+    if (EndZoomBox(state_, surface, t.local.x, t.local.y, rightPress_.x(), rightPress_.y(), width, OuterHeight())) {
+      view_.Draw(false);
+      state_.SelColor = 0; // as after the quick move
+    }
+  });
 }
 
 void MainWindow::mousePressEvent(QMouseEvent *e) {
@@ -677,6 +724,8 @@ void MainWindow::mousePressEvent(QMouseEvent *e) {
     RunCommand([this] { EndDrag(); });
     panFrom_ = p;
     panning_ = true;
+    const std::optional<BoardView::Target> t = view_.At(p);
+    panPane_ = t ? t->pane : -1;
   }
   RunCommand([&] { HandleMousePress(e->buttons(), e->modifiers(), p.x(), p.y()); });
   // Ctrl+click picks as a click does, then traces the picked pin's net.
@@ -689,8 +738,10 @@ void MainWindow::mouseMoveEvent(QMouseEvent *e) {
   if (panning_ && (e->buttons() & Qt::MiddleButton)) {
     const QPoint d = p - panFrom_;
     panFrom_ = p;
+    // Seen from below, the board follows the pointer the other way across.
+    const int dx = view_.InPane(panPane_, p).mirrored ? -d.x() : d.x();
     if (!d.isNull())
-      RunCommand([this, d] { PanBy(d.x(), d.y()); });
+      RunCommand([this, dx, d] { PanBy(dx, d.y()); });
     return;
   }
   RunCommand([&] { HandleMouseMove(p.x(), p.y()); });
@@ -705,13 +756,11 @@ void MainWindow::mouseReleaseEvent(QMouseEvent *e) {
 
 // ---------------------------------------------------------------- wheel, pinch, fit, hover
 
-DrawArea MainWindow::BoardArea() const {
-  return {0, kToolStripHeight, width(), std::max(0, height() - kToolStripHeight - kStatusBarHeight)};
-}
+DrawArea MainWindow::BoardArea() const { return view_.Area(kToolStripHeight, kStatusBarHeight); }
 
 DrawArea MainWindow::UncoveredArea() const {
   DrawArea area = BoardArea();
-  if (!findWindow_ || !findWindow_->isVisible())
+  if (!findWindow_ || !findWindow_->isVisible() || view_.TwoSides())
     return area;
   // What the find window covers of the board is no place to show things in.
   const QRect over(mapFromGlobal(findWindow_->frameGeometry().topLeft()), findWindow_->frameGeometry().size());
@@ -728,14 +777,18 @@ DrawArea MainWindow::UncoveredArea() const {
   return area;
 }
 
-void MainWindow::RedrawKeepingPick() {
-  DrawBoard(state_, surface_);
-  RedrawPick(state_, surface_);
-}
+void MainWindow::RedrawKeepingPick() { view_.Draw(true); }
 
 void MainWindow::ZoomAtPointer(QPoint at, double factor) {
+  const std::optional<BoardView::Target> t = view_.At(at);
+  if (!t)
+    return;
   EndDrag();
-  ZoomAbout(state_, at.x(), at.y(), factor, LargestZoomScale(state_, BoardArea()));
+  std::int32_t largest = kMaxZoomScale;
+  if (const std::optional<Bounds> b = view_.Extent())
+    if (const std::optional<std::int32_t> fit = FitScale(*b, BoardArea()))
+      largest = std::max(largest, *fit);
+  ZoomAbout(state_, t->local.x, t->local.y, factor, largest);
   RedrawKeepingPick();
 }
 
@@ -746,7 +799,8 @@ void MainWindow::PanBy(double dx, double dy) {
 }
 
 void MainWindow::FitToWindow() {
-  if (FitView(state_, BoardArea()))
+  const std::optional<Bounds> b = view_.Extent();
+  if (b && FitBounds(state_, BoardArea(), *b))
     RedrawKeepingPick();
 }
 
@@ -764,6 +818,10 @@ bool MainWindow::HandleShortcut(QKeyEvent *e) {
     RunCommand([this] { PasteIntoFind(); });
     return true;
   }
+  if (ctrl && e->key() == Qt::Key_B) {
+    RunCommand([this] { ToggleTwoSides(); });
+    return true;
+  }
   if (ctrl && e->key() == Qt::Key_S) {
     RunCommand([this] { ExportPicture(); });
     return true;
@@ -775,19 +833,25 @@ bool MainWindow::HandleShortcut(QKeyEvent *e) {
   return false;
 }
 
+void MainWindow::ToggleTwoSides() {
+  EndDrag();
+  view_.SetTwoSides(!view_.TwoSides());
+  view_.Draw(true);
+  update();
+}
+
 // ---------------------------------------------------------------- pictures out, boards in
 
 bool MainWindow::ExportTo(const std::string &path, QString &error) {
-  const QString caption = CaptionText(state_, QDateTime::currentDateTime());
-  const DrawArea area = BoardArea();
-  return WritePng(
-      PictureAsShown(surface_.Image(), QRect(area.left, area.top, area.width, area.height), caption, font()), path,
-      error);
+  const QString caption = CaptionText(state_, QDateTime::currentDateTime(), view_.TwoSides());
+  // The whole width: both panes, in the two-side view.
+  const QRect area(0, kToolStripHeight, width(), std::max(1, height() - kToolStripHeight - kStatusBarHeight));
+  return WritePng(PictureAsShown(view_.Picture(), area, caption, font()), path, error);
 }
 
 void MainWindow::ExportPicture() {
   EndDrag();
-  const QString name = DefaultExportName(state_, QDate::currentDate());
+  const QString name = DefaultExportName(state_, QDate::currentDate(), view_.TwoSides());
   QString path =
       QFileDialog::getSaveFileName(this, QStringLiteral("Export picture"), QDir::home().filePath(name),
                                    QStringLiteral("PNG pictures (*.png)"), nullptr, QFileDialog::DontUseNativeDialog);
@@ -801,7 +865,8 @@ void MainWindow::ExportPicture() {
 }
 
 bool MainWindow::PrintTo(QPrinter &printer) {
-  return PrintBoard(printer, state_, CaptionText(state_, QDateTime::currentDateTime()), font());
+  return PrintBoard(printer, state_, CaptionText(state_, QDateTime::currentDateTime(), view_.TwoSides()), font(),
+                    view_.TwoSides());
 }
 
 void MainWindow::PrintPicture() {
@@ -898,7 +963,7 @@ void MainWindow::ShowFound() {
     return;
   EndDrag();
   state_.CurSide = Index()->MostlyOn(all, state_.CurSide);
-  if (const std::optional<Bounds> b = ItemBounds(state_, all.pins, all.nails, all.boxes))
+  if (const std::optional<Bounds> b = view_.Extent(&all.pins, &all.nails, &all.boxes))
     FitBounds(state_, UncoveredArea(), *b, kFoundMargin);
   RedrawKeepingPick();
 }
@@ -911,9 +976,12 @@ void MainWindow::GoToFoundRow(int row) {
     return;
   EndDrag();
   state_.CurSide = Index()->MostlyOn(found.found, state_.CurSide);
-  if (const std::optional<Bounds> b = ItemBounds(state_, found.found.pins, found.found.nails, found.found.boxes))
+  const std::optional<Bounds> b = OnSide(state_, state_.CurSide, [&] {
+    return ItemBounds(state_, found.found.pins, found.found.nails, found.found.boxes);
+  });
+  if (b)
     CentreOnBounds(state_, UncoveredArea(), *b);
-  DrawBoard(state_, surface_);
+  view_.Draw(false);
   // A pin or a probe's nail (or pin) is picked as a click on it would; the old
   // marker went with the redraw.
   auto firstOnSide = [this](const std::vector<std::uint32_t> &items, bool pins) -> std::optional<ItemRef> {
@@ -929,15 +997,18 @@ void MainWindow::GoToFoundRow(int row) {
     pick = firstOnSide(found.found.nails, false) ? firstOnSide(found.found.nails, false)
                                                  : firstOnSide(found.found.pins, true);
   if (pick) {
-    state_.SelColor = 0;
-    PickItem(state_, surface_, *pick);
+    state_.SelColor = 0; // its marker went with the redraw
+    PickItem(state_, view_.SurfaceFor(state_.CurSide), *pick);
   } else {
-    RedrawPick(state_, surface_);
+    view_.Draw(true);
   }
 }
 
 void MainWindow::TraceAt(int x, int y) {
-  const std::optional<ItemRef> item = ItemAt(state_, x, y);
+  const std::optional<BoardView::Target> t = view_.At(QPoint(x, y));
+  if (!t)
+    return;
+  const std::optional<ItemRef> item = OnSide(state_, t->side, [&] { return ItemAt(state_, t->local.x, t->local.y); });
   if (item && !item->isPin)
     return; // a nail is not on a net
   if (!item || state_.Pins[item->index].Net.Empty()) {
@@ -964,20 +1035,25 @@ void MainWindow::wheelEvent(QWheelEvent *e) {
   const double notchesY = e->angleDelta().y() / 120.0;
   const double notchesX = e->angleDelta().x() / 120.0;
   const QPoint at = e->position().toPoint();
+  // Across the pane seen from below, "right" is the board's left.
+  const std::optional<BoardView::Target> t = view_.At(at);
+  const double across = t && t->mirrored ? -1.0 : 1.0;
   if (e->modifiers() & Qt::ShiftModifier) {
     RunCommand([&] { PanBy(0, notchesY * kNotchPanPixels); });
   } else if (e->modifiers() & Qt::ControlModifier) {
-    RunCommand([&] { PanBy(notchesY * kNotchPanPixels, 0); });
+    RunCommand([&] { PanBy(across * notchesY * kNotchPanPixels, 0); });
   } else if (notchesY != 0) {
     RunCommand([&] { ZoomAtPointer(at, std::pow(kNotchZoomFactor, notchesY)); });
   } else if (notchesX != 0) {
-    RunCommand([&] { PanBy(notchesX * kNotchPanPixels, 0); });
+    RunCommand([&] { PanBy(across * notchesX * kNotchPanPixels, 0); });
   }
   e->accept();
 }
 
 void MainWindow::ShowHoverTip(const QPoint &at, const QPoint &globalAt) {
-  const std::optional<ItemRef> item = ItemAt(state_, at.x(), at.y());
+  const std::optional<BoardView::Target> t = view_.At(at);
+  const std::optional<ItemRef> item =
+      t ? OnSide(state_, t->side, [&] { return ItemAt(state_, t->local.x, t->local.y); }) : std::nullopt;
   if (!item) {
     QToolTip::hideText();
     return;
@@ -991,12 +1067,12 @@ void MainWindow::ShowHoverTip(const QPoint &at, const QPoint &globalAt) {
 
 void MainWindow::paintEvent(QPaintEvent *e) {
   QPainter p(this);
-  p.drawImage(e->rect(), surface_.Image(), e->rect());
+  view_.Paint(p, e->rect());
 }
 
 void MainWindow::resizeEvent(QResizeEvent *e) {
   QWidget::resizeEvent(e);
-  surface_.Resize(size());
+  view_.Resize(size());
   LayoutChildren();
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "board/BoardState.h"
+#include "ui/BoardView.h"
 #include "ui/QtSurface.h"
 #include "view/Navigation.h"
 
@@ -97,6 +98,13 @@ public:
   // The window, made at its first use; null before.
   FindWindow *Find() const { return findWindow_; }
 
+  // The two-side view (Ctrl+B): top and bottom side by side, the bottom
+  // mirrored as seen from below, both following every command. Off, the
+  // side that was current shows alone, as the two panes left the view.
+  void ToggleTwoSides();
+  bool TwoSides() const { return view_.TwoSides(); }
+  BoardView &View() { return view_; }
+
   // Pictures out: Ctrl+S saves the picture as shown with a caption strip,
   // Ctrl+P prints the board fitted to the page. ExportTo and PrintTo do the
   // work without the dialogs; false with the reason on failure.
@@ -149,6 +157,10 @@ private:
   // entry uses. True when the key was one of them.
   bool HandleShortcut(QKeyEvent *e);
   void RedrawKeepingPick();
+  // Before a pick in a pane: a pick shown in the other pane goes back to its
+  // own colour there.
+  void ReleasePickElsewhere(const SideStr &side);
+
   void ShowHoverTip(const QPoint &at, const QPoint &globalAt);
   // The look-ups of the board in memory, made at their first use after a load.
   std::shared_ptr<const FindIndex> Index();
@@ -168,6 +180,10 @@ private:
 
   BoardState &state_;
   QtSurface surface_;
+  BoardView view_{state_, surface_};
+  DrawSurface *dragSurface_ = &surface_; // where the zoom box under way is drawn
+  int dragPane_ = -1;
+  int panPane_ = -1;
   std::string programFolder_; // bytes, as the file system names it
   std::string startFolder_;
   bool chooseAtStart_ = false;

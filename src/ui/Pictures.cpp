@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ui/BoardView.h"
 #include "ui/QtSurface.h"
 #include "view/Drawing.h"
 #include "view/Navigation.h"
@@ -35,15 +36,18 @@ void DrawCaption(QImage &image, int top, const QString &caption, const QFont &fo
 
 } // namespace
 
-QString CaptionText(const BoardState &s, const QDateTime &when) {
+QString CaptionText(const BoardState &s, const QDateTime &when, bool twoSides) {
   std::string folder = s.DataDir;
   while (folder.size() > 1 && folder.back() == '/')
     folder.pop_back();
   static const char *const kTurns[] = {"0", "90", "180", "270"};
   const QString dot = QStringLiteral(" \u00B7 ");
   return QString::fromUtf8(folder.data(), static_cast<qsizetype>(folder.size())) + dot +
-         (s.CurSide == kTop ? QStringLiteral("Top") : QStringLiteral("Bottom")) + dot + QStringLiteral("Rotation ") +
-         QString::fromLatin1(kTurns[s.Rotation % 4]) + dot + when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+         (twoSides            ? QStringLiteral("Top and bottom")
+          : s.CurSide == kTop ? QStringLiteral("Top")
+                              : QStringLiteral("Bottom")) +
+         dot + QStringLiteral("Rotation ") + QString::fromLatin1(kTurns[s.Rotation % 4]) + dot +
+         when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 QImage PictureAsShown(const QImage &window, const QRect &area, const QString &caption, const QFont &font) {
@@ -58,30 +62,33 @@ QImage PictureAsShown(const QImage &window, const QRect &area, const QString &ca
   return picture;
 }
 
-QImage FittedPicture(const BoardState &s, QSize size, const SideStr &side, const QString &caption, const QFont &font) {
+QImage FittedPicture(const BoardState &s, QSize size, const SideStr &side, const QString &caption, const QFont &font,
+                     bool twoSides) {
   auto copy = std::make_unique<BoardState>(s);
   copy->CurSide = side;
   copy->Dragging = false;
   const int boardHeight = std::max(1, size.height() - kCaptionHeight);
-  FitView(*copy, DrawArea{0, 0, size.width(), boardHeight});
-  QtSurface surface;
-  surface.SetFont(font);
-  surface.Resize(QSize(size.width(), boardHeight));
-  surface.SetBrushStyle(BrushStyle::Clear);
-  surface.SetPenWidth(2);
-  DrawBoard(*copy, surface);
-  RedrawPick(*copy, surface);
+  QtSurface window;
+  BoardView view(*copy, window);
+  view.SetFont(font);
+  view.SetTwoSides(twoSides);
+  view.Resize(QSize(size.width(), boardHeight));
+  view.PrepareSurfaces();
+  if (const std::optional<Bounds> b = view.Extent())
+    FitBounds(*copy, view.Area(0, 0), *b);
+  view.Draw(true);
+  view.Flush();
   QImage picture(size, QImage::Format_RGB32);
   picture.fill(Qt::black);
   {
     QPainter p(&picture);
-    p.drawImage(0, 0, surface.Image());
+    p.drawImage(0, 0, view.Picture());
   }
   DrawCaption(picture, boardHeight, caption, font);
   return picture;
 }
 
-bool PrintBoard(QPrinter &printer, const BoardState &s, const QString &caption, const QFont &font) {
+bool PrintBoard(QPrinter &printer, const BoardState &s, const QString &caption, const QFont &font, bool twoSides) {
   const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
   if (page.isEmpty())
     return false;
@@ -90,7 +97,7 @@ bool PrintBoard(QPrinter &printer, const BoardState &s, const QString &caption, 
   const double factor = std::min(1.0, 150.0 / printer.resolution());
   const QSize size(std::max(64, static_cast<int>(page.width() * factor)),
                    std::max(64, static_cast<int>(page.height() * factor)));
-  const QImage picture = FittedPicture(s, size, s.CurSide, caption, font);
+  const QImage picture = FittedPicture(s, size, s.CurSide, caption, font, twoSides);
   QPainter p;
   if (!p.begin(&printer))
     return false;
@@ -98,7 +105,7 @@ bool PrintBoard(QPrinter &printer, const BoardState &s, const QString &caption, 
   return p.end();
 }
 
-QString DefaultExportName(const BoardState &s, const QDate &date) {
+QString DefaultExportName(const BoardState &s, const QDate &date, bool twoSides) {
   std::string folder = s.DataDir;
   while (!folder.empty() && folder.back() == '/')
     folder.pop_back();
@@ -110,7 +117,10 @@ QString DefaultExportName(const BoardState &s, const QDate &date) {
       c = QLatin1Char('_');
   if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
     name.prepend(QStringLiteral("board"));
-  return name.left(64) + (s.CurSide == kTop ? QStringLiteral("-top-") : QStringLiteral("-bottom-")) +
+  return name.left(64) +
+         (twoSides            ? QStringLiteral("-both-")
+          : s.CurSide == kTop ? QStringLiteral("-top-")
+                              : QStringLiteral("-bottom-")) +
          date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".png");
 }
 

@@ -19,24 +19,27 @@ namespace kelvo {
 // The height of the caption strip, in pixels.
 inline constexpr int kCaptionHeight = 26;
 
-// "/path/of/board · Top · Rotation 90 · 2026-12-14 13:45:07"; a folder name
-// that is not UTF-8 shows replacement characters.
-QString CaptionText(const BoardState &s, const QDateTime &when);
+// "/path/of/board · Top · Rotation 90 · 2026-12-14 13:45:07", "Top and
+// bottom" for the two-side view; a folder name that is not UTF-8 shows
+// replacement characters.
+QString CaptionText(const BoardState &s, const QDateTime &when, bool twoSides);
 
 // The part `area` of the window's picture with the caption strip under it.
 QImage PictureAsShown(const QImage &window, const QRect &area, const QString &caption, const QFont &font);
 
-// The board drawn afresh on `side`, fitted into `size` less the caption strip
-// under it, with what is marked, found and picked.
-QImage FittedPicture(const BoardState &s, QSize size, const SideStr &side, const QString &caption, const QFont &font);
+// The board drawn afresh on `side`, or on both sides side by side, fitted
+// into `size` less the caption strip under it, with what is marked, found
+// and picked.
+QImage FittedPicture(const BoardState &s, QSize size, const SideStr &side, const QString &caption, const QFont &font,
+                     bool twoSides);
 
 // Prints the board fitted to the page's printable area, with the caption.
 // False when the printer cannot be drawn on.
-bool PrintBoard(QPrinter &printer, const BoardState &s, const QString &caption, const QFont &font);
+bool PrintBoard(QPrinter &printer, const BoardState &s, const QString &caption, const QFont &font, bool twoSides);
 
-// A file name to offer: "<folder name>-top-2026-12-14.png", made of
-// characters any file system takes.
-QString DefaultExportName(const BoardState &s, const QDate &date);
+// A file name to offer: "<folder name>-top-2026-12-14.png" ("-both-" for
+// the two-side view), made of characters any file system takes.
+QString DefaultExportName(const BoardState &s, const QDate &date, bool twoSides);
 
 // Writes `image` as PNG to `path` (bytes), all at once: a picture that cannot
 // be written completely leaves nothing behind. False, with the reason.

@@ -1,6 +1,7 @@
 #include "ui/QtSurface.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QStaticText>
 #include <iterator>
@@ -205,6 +206,10 @@ void QtSurface::TextOut(std::int32_t x, std::int32_t y, std::string_view text) {
     ++labelsThisPass_;
   }
   p.drawStaticText(QPointF(x, y), it->second.text);
+}
+
+std::int32_t QtSurface::TextWidth(std::string_view text) const {
+  return QFontMetrics(font_).horizontalAdvance(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 // Every drawing pass begins here.

@@ -30,6 +30,8 @@ public:
   virtual void Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) = 0;
   // Text placed by its top-left corner; bytes are 8-bit characters as stored.
   virtual void TextOut(std::int32_t x, std::int32_t y, std::string_view text) = 0;
+  // How wide TextOut would draw the text, in pixels.
+  virtual std::int32_t TextWidth(std::string_view text) const = 0;
   // Clears the whole board area to the window colour.
   virtual void Erase() = 0;
 

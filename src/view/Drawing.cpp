@@ -24,14 +24,17 @@ const char *RotationText(std::uint8_t rotation) {
 
 } // namespace
 
+const char *SideFieldText(const BoardState &s) { return s.CurSide == kTop ? "T/B: Top" : "T/B: Bottom"; }
+const char *RotationFieldText(const BoardState &s) { return RotationText(s.Rotation); }
+
 void DrawBoard(const BoardState &s, DrawSurface &c) {
   c.SetCursor(CursorShape::HourGlass);
   c.Erase();
   // A pass left in the rubber band's not-XOR mode would invert the whole
   // board; whatever mode it finds, the picture is drawn in copy mode.
   c.SetPenMode(PenMode::Copy);
-  c.SetStatusText(kFieldSide, s.CurSide == kTop ? "T/B: Top" : "T/B: Bottom");
-  c.SetStatusText(kFieldRotation, RotationText(s.Rotation));
+  c.SetStatusText(kFieldSide, SideFieldText(s));
+  c.SetStatusText(kFieldRotation, RotationFieldText(s));
   if (!HasUsableScale(s)) {
     c.SetCursor(CursorShape::Default);
     return;
@@ -137,12 +140,16 @@ void DrawOverlay(const BoardState &s, DrawSurface &c) {
   c.SetPenColor(s.Palette[kPaletteOutline]);
 }
 
-void ClearInfoAndDraw(BoardState &s, DrawSurface &c) {
+void ClearInfo(BoardState &s, DrawSurface &c) {
   s.SelColor = 0;
   c.SetStatusText(kFieldPart, "Part:");
   c.SetStatusText(kFieldPin, "Pin:");
   c.SetStatusText(kFieldNet, "Net:");
   c.SetStatusText(kFieldProbe, "Probe:");
+}
+
+void ClearInfoAndDraw(BoardState &s, DrawSurface &c) {
+  ClearInfo(s, c);
   DrawBoard(s, c);
 }
 

@@ -14,6 +14,11 @@ inline constexpr int kFieldProbe = 3;
 inline constexpr int kFieldSide = 4;
 inline constexpr int kFieldRotation = 5;
 
+// What fields 4 and 5 say of the view: "T/B: Top" or "T/B: Bottom", and
+// "Rotation: 0" to "Rotation: 270".
+const char *SideFieldText(const BoardState &s);
+const char *RotationFieldText(const BoardState &s);
+
 // Erases the surface, sets the copy pen mode, writes fields 4 and 5 and draws
 // pins, nails, part boxes and the outline of CurSide, in that order, then the
 // overlay of find and trace marks if there are any. Leaves SelColor and
@@ -31,6 +36,9 @@ inline constexpr Color kTracedColor = 0x00FFBF00; // R 0, G 191, B 255
 // traced pin. DrawBoard ends with it when there is anything to mark, and then
 // leaves the pen as the pass does (width 2, the outline's red).
 void DrawOverlay(const BoardState &s, DrawSurface &surface);
+
+// Forgets the pick and resets fields 0..3.
+void ClearInfo(BoardState &s, DrawSurface &surface);
 
 // Forgets the pick, resets fields 0..3, then DrawBoard.
 void ClearInfoAndDraw(BoardState &s, DrawSurface &surface);

@@ -135,6 +135,12 @@ std::string DescribeItem(const BoardState &s, const ItemRef &item) {
          std::to_string(p.Probe);
 }
 
+void ReleasePick(BoardState &s, DrawSurface &c) {
+  if (s.SelColor != 0 && HasUsableScale(s))
+    RestorePrevious(s, c, MarkerSize(s));
+  s.SelColor = 0;
+}
+
 void RedrawPick(BoardState &s, DrawSurface &c) {
   if (s.SelColor == 0 || !HasUsableScale(s))
     return;

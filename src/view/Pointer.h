@@ -39,6 +39,11 @@ std::optional<ItemRef> ItemAt(const BoardState &s, std::int32_t x, std::int32_t 
 // "nail 163" for a nail. The separator is the middle dot of Latin-1.
 std::string DescribeItem(const BoardState &s, const ItemRef &item);
 
+// Draws the picked item's marker back in its own colour where it was last
+// marked, and forgets the pick; nothing when none is picked. A pick in the
+// other pane of the two-side view is put back this way.
+void ReleasePick(BoardState &s, DrawSurface &surface);
+
 // After a move that keeps the pick (wheel, pinch, middle-button drag, fit):
 // the picked item's marker drawn again in the pick colour where the item now
 // lies, and remembered there. Nothing when no item is picked.

@@ -23,6 +23,8 @@ public:
   void Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override;
   void Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override;
   void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override;
+  // Six pixels a character: a width a test can reckon with.
+  std::int32_t TextWidth(std::string_view text) const override { return 6 * static_cast<std::int32_t>(text.size()); }
   void Erase() override;
   void SetStatusText(int field, std::string_view text) override;
   void SetCursor(CursorShape shape) override;

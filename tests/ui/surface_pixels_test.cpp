@@ -89,6 +89,9 @@ public:
     p.setPen(pen);
     p.setCompositionMode(mode);
   }
+  std::int32_t TextWidth(std::string_view text) const override {
+    return QFontMetrics(font_).horizontalAdvance(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  }
   void Erase() override {
     painter_.reset();
     image_.fill(Qt::black);

@@ -144,7 +144,7 @@ private slots:
     QTest::newRow("--side without --export")
         << QStringList{"--side", "B"} << int(A::Error) << QByteArray() << "--side and --size go with --export";
     QTest::newRow("--side X") << QStringList{"--export", "o.png", "--side", "X"} << int(A::Error) << QByteArray()
-                              << "--side takes T or B, not \"X\"";
+                              << "--side takes T, B or both, not \"X\"";
     QTest::newRow("--size 10x10") << QStringList{"--export", "o.png", "--size", "10x10"} << int(A::Error)
                                   << QByteArray() << "--size takes WxH from 64x64 to 16384x16384, not \"10x10\"";
     QTest::newRow("--export without a name")

@@ -113,12 +113,14 @@ private slots:
     form->RunCommand([this] { form->TurnQuarter(); });
     form->RunCommand([this] { form->FlipSide(); });
     const QDateTime when(QDate(2026, 12, 14), QTime(13, 45, 7));
-    QCOMPARE(CaptionText(*state, when),
+    QCOMPARE(CaptionText(*state, when, false),
              QString::fromStdString(dir->Path()) + QStringLiteral("/board \u00B7 Bottom \u00B7 Rotation 90 \u00B7 "
                                                                   "2026-12-14 13:45:07"));
-    QCOMPARE(DefaultExportName(*state, when.date()), QStringLiteral("board-bottom-2026-12-14.png"));
+    QVERIFY(CaptionText(*state, when, true).contains(QStringLiteral(" \u00B7 Top and bottom \u00B7 ")));
+    QCOMPARE(DefaultExportName(*state, when.date(), false), QStringLiteral("board-bottom-2026-12-14.png"));
+    QCOMPARE(DefaultExportName(*state, when.date(), true), QStringLiteral("board-both-2026-12-14.png"));
     state->DataDir = "/x/<b>odd\nname\xff/";
-    QCOMPARE(DefaultExportName(*state, when.date()), QStringLiteral("_b_odd_name_-bottom-2026-12-14.png"));
+    QCOMPARE(DefaultExportName(*state, when.date(), false), QStringLiteral("_b_odd_name_-bottom-2026-12-14.png"));
   }
 
   void ctrlSAsksWhereAndSaves() {
@@ -133,7 +135,7 @@ private slots:
       static_cast<QDialog *>(dialog)->accept();
     });
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
-    QVERIFY(offered.endsWith(DefaultExportName(*state, QDate::currentDate())));
+    QVERIFY(offered.endsWith(DefaultExportName(*state, QDate::currentDate(), false)));
     QVERIFY(!QImage(QString::fromStdString(path + ".png")).isNull()); // the suffix is added
   }
 

@@ -1,0 +1,185 @@
+#include "ui/BoardView.h"
+
+#include <QPainter>
+
+#include "view/Drawing.h"
+#include "view/Pointer.h"
+
+namespace kelvo {
+
+namespace {
+
+const QColor kDividerColor(96, 96, 96);
+constexpr Color kPaneTitleColor = 0x00C0C0C0; // silver: read, but not loud
+
+// The side of the picked item, which tells the pane its marker is in.
+const SideStr *PickedSide(const BoardState &s) {
+  if (s.SelColor == 0 || s.SelIndex < 1)
+    return nullptr;
+  if (s.SelIsPin)
+    return s.SelIndex <= s.PinCount ? &s.Pins[s.SelIndex].Side : nullptr;
+  return s.SelIndex <= s.NailCount ? &s.Nails[s.SelIndex].Side : nullptr;
+}
+
+} // namespace
+
+BoardView::BoardView(BoardState &state, QtSurface &window)
+    : state_(state), window_(window), bottom_(panes_[1], 1), layout_(kelvo::TwoSides(1, 1)) {}
+
+void BoardView::SetTwoSides(bool on) {
+  twoSides_ = on;
+  Resize(client_);
+}
+
+void BoardView::Resize(QSize client) {
+  client_ = client;
+  window_.Resize(client);
+  layout_ = kelvo::TwoSides(client.width(), client.height());
+  const QSize pane(std::max(1, layout_.top.width), std::max(1, client.height()));
+  if (twoSides_) {
+    panes_[0].Resize(pane);
+    panes_[1].Resize(pane);
+  }
+  bottom_.SetWidth(layout_.bottom.width);
+}
+
+void BoardView::SetFont(const QFont &font) {
+  window_.SetFont(font);
+  for (QtSurface &pane : panes_)
+    pane.SetFont(font);
+}
+
+void BoardView::SetOnChanged(const std::function<void()> &changed) {
+  window_.SetOnChanged(changed);
+  for (QtSurface &pane : panes_)
+    pane.SetOnChanged(changed);
+}
+
+void BoardView::SetPickLabels(const std::array<QLabel *, 6> &labels) {
+  window_.SetStatusLabels(labels);
+  // A pane writes the pick's fields; the side and the turn are the window's
+  // to say, for the side that is current.
+  std::array<QLabel *, 6> pick = labels;
+  pick[kFieldSide] = nullptr;
+  pick[kFieldRotation] = nullptr;
+  for (QtSurface &pane : panes_)
+    pane.SetStatusLabels(pick);
+}
+
+void BoardView::PrepareSurfaces() {
+  for (QtSurface *surface : {&window_, &panes_[0], &panes_[1]}) {
+    surface->SetBrushStyle(BrushStyle::Clear);
+    surface->SetPenWidth(2);
+  }
+}
+
+void BoardView::Draw(bool keepPick) {
+  if (!twoSides_) {
+    DrawBoard(state_, window_);
+    if (keepPick)
+      RedrawPick(state_, window_);
+    return;
+  }
+  DrawPanes();
+  if (!keepPick)
+    return;
+  if (const SideStr *side = PickedSide(state_); side && (*side == kTop || *side == kBottom))
+    OnSide(state_, *side, [&] { RedrawPick(state_, SurfaceFor(*side)); });
+  else
+    state_.SelColor = 0;
+}
+
+void BoardView::DrawPanes() {
+  for (const Pane *pane : {&layout_.top, &layout_.bottom}) {
+    QtSurface &surface = pane->mirrored ? panes_[1] : panes_[0];
+    OnSide(state_, pane->side,
+           [&] { DrawBoard(state_, pane->mirrored ? static_cast<DrawSurface &>(bottom_) : surface); });
+    // The pane's side, read in the pane: its title under the tool strip.
+    surface.SetFontColor(kPaneTitleColor);
+    surface.TextOut(10, 48, PaneTitle(*pane));
+  }
+  window_.SetStatusText(kFieldSide, SideFieldText(state_));
+  window_.SetStatusText(kFieldRotation, RotationFieldText(state_));
+}
+
+std::optional<BoardView::Target> BoardView::At(QPoint client) {
+  if (!twoSides_)
+    return Target{&window_, Point{client.x(), client.y()}, state_.CurSide, 0, -1, false};
+  const Pane *pane = PaneAt(layout_, client.x());
+  if (!pane)
+    return std::nullopt;
+  return InPane(pane->mirrored ? 1 : 0, client);
+}
+
+BoardView::Target BoardView::InPane(int pane, QPoint client) {
+  if (pane < 0 || !twoSides_)
+    return Target{&window_, Point{client.x(), client.y()}, state_.CurSide, 0, -1, false};
+  const Pane &p = pane == 0 ? layout_.top : layout_.bottom;
+  DrawSurface *surface = pane == 0 ? static_cast<DrawSurface *>(&panes_[0]) : &bottom_;
+  return Target{surface, ToPane(p, Point{client.x(), client.y()}), p.side, p.width, pane, p.mirrored};
+}
+
+DrawSurface &BoardView::SurfaceFor(const SideStr &side) {
+  if (!twoSides_)
+    return window_;
+  return side == kBottom ? static_cast<DrawSurface &>(bottom_) : panes_[0];
+}
+
+std::optional<Bounds> BoardView::Extent(const std::vector<std::uint32_t> *pins, const std::vector<std::uint32_t> *nails,
+                                        const std::vector<std::uint32_t> *boxes) {
+  auto on = [&](const SideStr &side) {
+    return OnSide(state_, side, [&] {
+      return pins && nails && boxes ? ItemBounds(state_, *pins, *nails, *boxes) : SideBounds(state_);
+    });
+  };
+  if (!twoSides_)
+    return on(state_.CurSide);
+  const std::optional<Bounds> top = on(kTop), bottom = on(kBottom);
+  if (!top || !bottom)
+    return top ? top : bottom;
+  return Bounds{std::min(top->left, bottom->left), std::min(top->top, bottom->top), std::max(top->right, bottom->right),
+                std::max(top->bottom, bottom->bottom)};
+}
+
+DrawArea BoardView::Area(std::int32_t stripHeight, std::int32_t statusHeight) const {
+  const std::int32_t width = twoSides_ ? layout_.top.width : client_.width();
+  return {0, stripHeight, width, std::max(0, client_.height() - stripHeight - statusHeight)};
+}
+
+void BoardView::Flush() {
+  window_.Flush();
+  for (QtSurface &pane : panes_)
+    pane.Flush();
+}
+
+void BoardView::Paint(QPainter &p, const QRect &dirty) {
+  if (!twoSides_) {
+    p.drawImage(dirty, window_.Image(), dirty);
+    return;
+  }
+  for (const Pane *pane : {&layout_.top, &layout_.bottom}) {
+    const QRect at(pane->left, 0, pane->width, pane->height);
+    const QRect part = dirty.intersected(at);
+    if (!part.isEmpty())
+      p.drawImage(part, (pane->mirrored ? panes_[1] : panes_[0]).Image(), part.translated(-pane->left, 0));
+  }
+  const QRect divider(layout_.top.width, 0, kPaneDivider, client_.height());
+  if (dirty.intersects(divider))
+    p.fillRect(divider, kDividerColor);
+  // What the panes leave at the right edge of an odd width.
+  const int end = layout_.bottom.left + layout_.bottom.width;
+  if (end < client_.width())
+    p.fillRect(QRect(end, 0, client_.width() - end, client_.height()), Qt::black);
+}
+
+QImage BoardView::Picture() {
+  if (!twoSides_)
+    return window_.Image().copy();
+  QImage picture(client_, QImage::Format_RGB32);
+  picture.fill(Qt::black);
+  QPainter p(&picture);
+  Paint(p, picture.rect());
+  return picture;
+}
+
+} // namespace kelvo
