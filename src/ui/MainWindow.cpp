@@ -46,6 +46,7 @@
 #include "ui/ComponentSearchDialog.h"
 #include "ui/FindWindow.h"
 #include "ui/FolderDialog.h"
+#include "ui/HelpWindow.h"
 #include "ui/Folders.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Pictures.h"
@@ -260,8 +261,11 @@ std::int32_t MainWindow::OuterWidth() const { return frameGeometry().width(); }
 std::int32_t MainWindow::OuterHeight() const { return frameGeometry().height(); }
 
 void MainWindow::SetViewButtonsEnabled(bool enabled) {
+  boardShown_ = enabled;
   for (QToolButton *b : viewButtons_)
     b->setEnabled(enabled);
+  if (helpWindow_)
+    helpWindow_->Refresh();
 }
 
 // ---------------------------------------------------------------- guard
@@ -818,6 +822,10 @@ bool MainWindow::HandleShortcut(QKeyEvent *e) {
     RunCommand([this] { PasteIntoFind(); });
     return true;
   }
+  if (e->key() == Qt::Key_F1) {
+    RunCommand([this] { OpenHelp(); });
+    return true;
+  }
   if (ctrl && e->key() == Qt::Key_B) {
     RunCommand([this] { ToggleTwoSides(); });
     return true;
@@ -909,6 +917,67 @@ void MainWindow::dropEvent(QDropEvent *e) {
     state_.DataDir = folder->back() == '/' ? *folder : *folder + "/";
     LoadAndShow();
   });
+}
+
+// ---------------------------------------------------------------- the list of commands
+
+void MainWindow::OpenHelp() {
+  if (!helpWindow_) {
+    // Each row runs as its key would: in the guard, any zoom box ended.
+    auto command = [this](void (MainWindow::*op)()) {
+      return [this, op] {
+        RunCommand([this, op] {
+          EndDrag();
+          (this->*op)();
+        });
+      };
+    };
+    const std::function<bool()> board = [this] { return boardShown_; };
+    const std::vector<HelpEntry> entries = {
+        {QStringLiteral("Load another folder"), QStringLiteral("Load, F, L"),
+         command(&MainWindow::ChooseFolderAndLoad), {}},
+        {QStringLiteral("Probe search"), QStringLiteral("Open, P (O with no board)"),
+         command(&MainWindow::RunProbeSearch), {}},
+        {QStringLiteral("Component pin search"), QStringLiteral("Comp, C"),
+         command(&MainWindow::RunComponentSearch), {}},
+        {QStringLiteral("Find"), QStringLiteral("Ctrl+F"), command(&MainWindow::OpenFind), {}},
+        {QStringLiteral("Paste a failure report into Find"), QStringLiteral("Ctrl+V"),
+         command(&MainWindow::PasteIntoFind), {}},
+        {QStringLiteral("Two sides"), QStringLiteral("Ctrl+B"), command(&MainWindow::ToggleTwoSides), board},
+        {QStringLiteral("Fit"), QStringLiteral("Home, Ctrl+0"), command(&MainWindow::FitToWindow), board},
+        {QStringLiteral("Home view"), QStringLiteral("Zoom, Z"), command(&MainWindow::ShowHomeView), board},
+        {QStringLiteral("Zoom in"), QStringLiteral("In, I, +, wheel away from you"), command(&MainWindow::ZoomIn), board},
+        {QStringLiteral("Zoom out"), QStringLiteral("Out, O, -, wheel towards you"), command(&MainWindow::ZoomOut), board},
+        {QStringLiteral("Quarter turn"), QStringLiteral("Turn, T (R with no board)"), command(&MainWindow::TurnQuarter), board},
+        {QStringLiteral("Flip to the other side"), QStringLiteral("Back, B"), command(&MainWindow::FlipSide), board},
+        {QStringLiteral("Picture left"), QStringLiteral("Left, E, 6, \u2192"), command(&MainWindow::PanLeft), board},
+        {QStringLiteral("Picture right"), QStringLiteral("Right, R, 4, \u2190"), command(&MainWindow::PanRight), board},
+        {QStringLiteral("Picture up"), QStringLiteral("Up, U, 2, \u2193"), command(&MainWindow::PanUp), board},
+        {QStringLiteral("Picture down"), QStringLiteral("Down, D, 8, \u2191"), command(&MainWindow::PanDown), board},
+        {QStringLiteral("Redraw"), QStringLiteral("Draw, A, space"), command(&MainWindow::Redraw), board},
+        {QStringLiteral("Export picture"), QStringLiteral("Ctrl+S"), command(&MainWindow::ExportPicture), board},
+        {QStringLiteral("Print"), QStringLiteral("Ctrl+P"), command(&MainWindow::PrintPicture), board},
+        {QStringLiteral("Version"), QStringLiteral("Ver, H, V"), command(&MainWindow::ShowVersion), {}},
+        {QStringLiteral("Exit"), QStringLiteral("Exit, X, Esc"), command(&MainWindow::AskExit), {}},
+        {QStringLiteral("Pick a pin or nail"), QStringLiteral("left click"), {}, {}},
+        {QStringLiteral("Centre on a point, then pick"), QStringLiteral("Shift + left click"), {}, {}},
+        {QStringLiteral("Trace a net"), QStringLiteral("Ctrl + left click on a pin"), {}, {}},
+        {QStringLiteral("Zoom box"), QStringLiteral("right-button drag"), {}, {}},
+        {QStringLiteral("Zoom about the pointer"), QStringLiteral("wheel, pinch"), {}, {}},
+        {QStringLiteral("Pan"), QStringLiteral("middle-button drag, Shift + wheel, Ctrl + wheel"), {}, {}},
+        {QStringLiteral("What is under the pointer"), QStringLiteral("rest the pointer on a pin or nail"), {}, {}},
+        {QStringLiteral("Load a folder"), QStringLiteral("drop it, or one of its board files, on the window"), {},
+         {}},
+        {QStringLiteral("This list"), QStringLiteral("F1"), {}, {}},
+    };
+    helpWindow_ = new HelpWindow(entries, this);
+    // Beside the board, at the left, below the tool strip.
+    const QRect frame = frameGeometry();
+    helpWindow_->move(frame.left() + 24, frame.top() + 90);
+  }
+  helpWindow_->show();
+  helpWindow_->raise();
+  helpWindow_->activateWindow();
 }
 
 // ---------------------------------------------------------------- find and trace

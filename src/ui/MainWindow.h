@@ -31,6 +31,7 @@ class ComponentSearchDialog;
 class FolderDialog;
 class FindIndex;
 class FindWindow;
+class HelpWindow;
 
 class MainWindow : public QWidget {
   Q_OBJECT
@@ -104,6 +105,13 @@ public:
   void ToggleTwoSides();
   bool TwoSides() const { return view_.TwoSides(); }
   BoardView &View() { return view_; }
+
+  // The list of commands (F1), each runnable from there; made at its first
+  // use, null before.
+  void OpenHelp();
+  HelpWindow *Help() const { return helpWindow_; }
+  // True while a board is loaded and shown: the view commands work.
+  bool BoardShown() const { return boardShown_; }
 
   // Pictures out: Ctrl+S saves the picture as shown with a caption strip,
   // Ctrl+P prints the board fitted to the page. ExportTo and PrintTo do the
@@ -205,6 +213,8 @@ private:
   ComponentSearchDialog *componentDialog_ = nullptr;
   FolderDialog *folderDialog_ = nullptr;
   FindWindow *findWindow_ = nullptr;
+  HelpWindow *helpWindow_ = nullptr;
+  bool boardShown_ = false;
   std::shared_ptr<const FindIndex> findIndex_;
 };
 

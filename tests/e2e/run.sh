@@ -251,6 +251,28 @@ else
   check "the program starts for the find checks" false
 fi
 
+# Both sides at once: Ctrl+B splits the board area into the top on the left
+# and the bottom on the right, mirrored as seen from below. In its pane's own
+# pixels the bottom outline runs along y 200 and R1's pin (8100, 5100) lies
+# at (810, 510); a pane column x shows at window column right - x.
+if start_app --e2e; then
+  poll 10 eval 'is_colour 800 100 $RED' || true
+  key ctrl+b
+  width=$(xwininfo -id "$win" | awk '/Width:/ {print $2}')
+  pane=$(((width - 3) / 2))
+  right=$((pane + 3 + pane - 1))
+  check "Ctrl+B shows the top on the left and the bottom mirrored on the right" \
+    poll 5 eval 'is_colour $((pane + 1)) 500 96,96,96 && is_colour 800 100 $RED && is_colour $((right - 800)) 200 $RED'
+  click_at $((right - 811)) 509
+  check "a click in the bottom pane picks the bottom pin there" poll 5 is_near $((right - 810)) 510 2 "$LIME"
+  snap && cp "$work/snap.png" "$shots/two-sides.png"
+  key ctrl+b
+  check "Ctrl+B again shows the top alone" poll 5 eval 'is_colour 800 100 $RED && ! near $((pane + 1)) 500 0 96,96,96'
+  stop_app
+else
+  check "the program starts for the two-side checks" false
+fi
+
 # The text a message box shows: selected with the mouse across the row of
 # its text, then read back from the X selection.
 box_text() { # box-window

@@ -1,0 +1,296 @@
+// The two-side view on the real main window: the toggle, picks, the wheel and
+// the find overlay in either pane, the picture saved, and the list of
+// commands that runs it.
+#include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
+#include <cmath>
+#include <memory>
+
+#include "BoardWriter.h"
+#include "UiTestSupport.h"
+#include "board/BoardFiles.h"
+#include "support/TempDir.h"
+#include "ui/FindWindow.h"
+#include "ui/HelpWindow.h"
+#include "ui/MainWindow.h"
+#include "view/Drawing.h"
+#include "view/Mapping.h"
+#include "view/Panes.h"
+
+using namespace kelvo;
+using kelvo::test::TempDir;
+
+namespace {
+
+const QColor kPicked(0, 255, 0);
+const QColor kFound(255, 105, 180);
+const QColor kDivider(96, 96, 96);
+
+// At Scale 16000 a world value v is pixel v / 15.625: the whole board fits a
+// pane of a 1200 pixel wide client (598 pixels).
+constexpr std::int32_t kScale = 16000;
+
+BoardDescription Board() {
+  BoardDescription b;
+  b.BaseScale = 8000;
+  b.Pins = {MakePin("U9", 1, 2000, 2000, "T", "GND", 101), MakePin("R12", 1, 6000, 4000, "B", "VCC", 105),
+            MakePin("C1", 2, 4000, 5000, "T", "VCC", 106)};
+  b.Nails = {MakeNail(7, 5000, 3000, "B")};
+  b.Parts = {MakePart("U9", 1800, 1800, 3200, 2200, "T"), MakePart("R12", 5900, 3900, 6600, 4100, "B")};
+  b.Outline = {MakeOutlinePoint(1000, 1000, "T"), MakeOutlinePoint(1000, 1000, "B"), MakeOutlinePoint(9000, 1000, "T"),
+               MakeOutlinePoint(9000, 6000, "T"), MakeOutlinePoint(1000, 6000, "T"), MakeOutlinePoint(1000, 1000, "T")};
+  return b;
+}
+
+int CountNear(const QImage &img, QPoint p, int r, const QColor &c) {
+  int n = 0;
+  for (int y = p.y() - r; y <= p.y() + r; ++y)
+    for (int x = p.x() - r; x <= p.x() + r; ++x)
+      n += img.rect().contains(x, y) && img.pixelColor(x, y) == c ? 1 : 0;
+  return n;
+}
+
+int LitNear(const QImage &img, QPoint p, int r) {
+  int n = 0;
+  for (int y = p.y() - r; y <= p.y() + r; ++y)
+    for (int x = p.x() - r; x <= p.x() + r; ++x)
+      n += img.rect().contains(x, y) && img.pixelColor(x, y) != Qt::black ? 1 : 0;
+  return n;
+}
+
+} // namespace
+
+class TwoSidesTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TempDir> dir;
+  std::unique_ptr<BoardState> state;
+  std::unique_ptr<MainWindow> form;
+
+  void Start() {
+    dir = std::make_unique<TempDir>();
+    WriteBoard(dir->Path(), Board());
+    state = std::make_unique<BoardState>();
+    form = std::make_unique<MainWindow>(*state, dir->Path());
+    form->show();
+    form->activateWindow();
+    QTRY_VERIFY(form->StartedUp());
+    form->showNormal();
+    form->setGeometry(0, 0, 1200, 800);
+    QTRY_COMPARE(form->width(), 1200);
+    form->RunCommand([this] { form->ShowHomeView(); });
+    state->Scale = kScale;
+    form->RunCommand([this] { form->Redraw(); });
+  }
+  void ToggleWithKeys() { QTest::keyClick(form.get(), Qt::Key_B, Qt::ControlModifier); }
+
+  TwoSideLayout Layout() const { return TwoSides(form->width(), form->height()); }
+  QPoint Local(int k) const { return {ToScreen(*state, state->Pins[k].X), ToScreen(*state, state->Pins[k].Y)}; }
+  // Where pin k shows in the window: in its side's pane, the bottom mirrored.
+  QPoint Shown(int k) const {
+    const TwoSideLayout l = Layout();
+    const Point at = FromPane(state->Pins[k].Side == kBottom ? l.bottom : l.top, {Local(k).x(), Local(k).y()});
+    return {at.x, at.y};
+  }
+  // A click inside pin k's marker: right of and above its corner, as shown.
+  QPoint OnPin(int k) const {
+    const bool mirrored = state->Pins[k].Side == kBottom;
+    return Shown(k) + QPoint(mirrored ? -1 : 1, -1);
+  }
+  QImage Picture() { return form->View().Picture(); }
+  QStringList Fields() const {
+    return {form->StatusText(0), form->StatusText(1), form->StatusText(2), form->StatusText(3)};
+  }
+  void Wheel(QPoint at, int delta) {
+    QWheelEvent e(at, form->windowHandle()->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(form->windowHandle(), &e);
+  }
+
+private slots:
+  void cleanup() {
+    form.reset();
+    state.reset();
+    dir.reset();
+  }
+
+  void ctrlBShowsEachSideInItsPaneAndBackKeepsTheView() {
+    Start();
+    QVERIFY(!form->TwoSides());
+    ToggleWithKeys();
+    QVERIFY(form->TwoSides());
+    const TwoSideLayout l = Layout();
+    QImage img = Picture();
+    QCOMPARE(img.size(), form->size());
+    QCOMPARE(img.pixelColor(l.top.width + 1, 400), kDivider);
+    // The top pin in the left pane; the bottom pin in the right one, mirrored;
+    // neither where the other side's pane would have it.
+    QVERIFY(LitNear(img, Shown(1) + QPoint(1, -1), 1) > 0);
+    QVERIFY(LitNear(img, Shown(2) + QPoint(-1, -1), 1) > 0);
+    QCOMPARE(LitNear(img, QPoint(l.bottom.left + Local(2).x() + 1, Local(2).y() - 1), 3), 0);
+    QCOMPARE(state->CurSide, kTop);
+
+    // A wheel notch in the bottom pane, then back to one side: the view as
+    // the two panes left it, on the side that was current.
+    const std::int32_t beforeScale = state->Scale;
+    Wheel(Shown(2), 120);
+    QVERIFY(state->Scale < beforeScale);
+    const std::int32_t scale = state->Scale;
+    const QPoint pin = Local(1);
+    ToggleWithKeys();
+    QVERIFY(!form->TwoSides());
+    QCOMPARE(state->Scale, scale);
+    QCOMPARE(Local(1), pin);
+    QCOMPARE(state->CurSide, kTop);
+    QVERIFY(LitNear(form->Surface().Image(), pin + QPoint(1, -1), 1) > 0);
+    QCOMPARE(form->StatusText(kFieldSide), QStringLiteral("T/B: Top"));
+  }
+
+  void theBottomSideStaysCurrentThroughTheToggle() {
+    Start();
+    QTest::keyClick(form.get(), Qt::Key_B); // the bottom side, alone
+    QCOMPARE(state->CurSide, kBottom);
+    ToggleWithKeys();
+    QCOMPARE(form->StatusText(kFieldSide), QStringLiteral("T/B: Bottom"));
+    ToggleWithKeys();
+    QCOMPARE(state->CurSide, kBottom);
+    // Seen alone again, unmirrored as always.
+    QVERIFY(LitNear(form->Surface().Image(), Local(2) + QPoint(1, -1), 1) > 0);
+  }
+
+  void aClickPicksInEitherPaneOnThatPanesSide() {
+    Start();
+    ToggleWithKeys();
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier, OnPin(1));
+    QCOMPARE(Fields(), (QStringList{"Part:U9", "Pin:1", "Net:GND", "Probe:101"}));
+    QVERIFY(CountNear(Picture(), Shown(1), 4, kPicked) > 0);
+
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier, OnPin(2));
+    QCOMPARE(Fields(), (QStringList{"Part:R12", "Pin:1", "Net:VCC", "Probe:105"}));
+    const QImage img = Picture();
+    QVERIFY(CountNear(img, Shown(2), 4, kPicked) > 0);
+    // One pick at a time: the top pin's marker went back to its colour.
+    QCOMPARE(CountNear(img, Shown(1), 4, kPicked), 0);
+
+    // The divider picks nothing and changes nothing.
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(Layout().top.width + 1, 300));
+    QCOMPARE(form->StatusText(0), QStringLiteral("Part:R12"));
+  }
+
+  void theWheelZoomsAboutThePointerInTheMirroredPane() {
+    Start();
+    ToggleWithKeys();
+    const QPoint at = Shown(2) + QPoint(-3, -3);
+    const TwoSideLayout l = Layout();
+    const Point local = ToPane(l.bottom, {at.x(), at.y()});
+    const double wx = local.x / 1024.0 * state->Scale - state->Pins[2].X;
+    Wheel(at, 120);
+    // The board point under the pointer still is, in the pane's own pixels.
+    QVERIFY(std::abs(ToScreen(*state, state->Pins[2].X + wx) - local.x) <= 1);
+    // And in the other pane the same board point lies as far from the divider.
+    const std::int32_t topX = FromPane(l.top, {ToScreen(*state, state->Pins[2].X + wx), 0}).x;
+    QVERIFY(std::abs((l.top.width - 1 - topX) - (at.x() - l.bottom.left)) <= 1);
+  }
+
+  void dragsInTheMirroredPaneMoveTheBoardAsSeenThere() {
+    Start();
+    ToggleWithKeys();
+    QWindow *w = form->windowHandle();
+    // The middle button: the board follows the pointer in the pane.
+    const QPoint from = Shown(2) + QPoint(-30, 20), to = from + QPoint(25, -10);
+    const QPoint before = Shown(2);
+    QTest::mousePress(w, Qt::MiddleButton, Qt::NoModifier, from);
+    QTest::mouseMove(w, to);
+    QTest::mouseRelease(w, Qt::MiddleButton, Qt::NoModifier, to);
+    const QPoint moved = Shown(2) - before - (to - from);
+    QVERIFY2(std::abs(moved.x()) <= 1 && std::abs(moved.y()) <= 1,
+             qPrintable(QStringLiteral("%1 %2").arg(moved.x()).arg(moved.y())));
+
+    // A zoom box dragged down and to the right in the pane: one step in,
+    // centred on the box in that pane.
+    const std::int32_t scale = state->Scale;
+    const QPoint a = Shown(2) + QPoint(-40, -40), b = Shown(2) + QPoint(40, 40);
+    QTest::mousePress(w, Qt::RightButton, Qt::NoModifier, a);
+    QTest::mouseMove(w, b);
+    QTest::mouseRelease(w, Qt::RightButton, Qt::NoModifier, b);
+    QVERIFY(state->Scale < scale);
+    QVERIFY(!state->Dragging);
+    const TwoSideLayout l = Layout();
+    const QPoint centre(l.bottom.left + l.bottom.width / 2, form->frameGeometry().height() / 2);
+    QVERIFY2(std::abs(Shown(2).x() - centre.x()) <= 3,
+             qPrintable(QStringLiteral("%1 %2").arg(Shown(2).x()).arg(centre.x())));
+  }
+
+  void ctrlClickInTheBottomPaneTracesTheNetOnBothSides() {
+    Start();
+    ToggleWithKeys();
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::ControlModifier, OnPin(2));
+    QCOMPARE(form->StatusText(0), QStringLiteral("Part:R12"));
+    QCOMPARE(state->Marks.TracedPins, (std::vector<std::uint32_t>{2, 3}));
+    const QColor traced(0, 191, 255);
+    QVERIFY(CountNear(Picture(), Shown(2), 10, traced) > 10);
+    QVERIFY(CountNear(Picture(), Shown(3), 10, traced) > 10);
+  }
+
+  void theFindOverlayShowsInBothPanes() {
+    Start();
+    ToggleWithKeys();
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(form->Find());
+    form->Find()->SetText(QStringLiteral("GND VCC"));
+    QTRY_VERIFY(!form->Find()->Matching());
+    QCOMPARE(state->Marks.FoundPins, (std::vector<std::uint32_t>{1, 2, 3}));
+    const QImage img = Picture();
+    QVERIFY(CountNear(img, Shown(1), 10, kFound) > 10);
+    QVERIFY(CountNear(img, Shown(2), 10, kFound) > 10);
+    QVERIFY(CountNear(img, Shown(3), 10, kFound) > 10);
+    // Rings only where an item of the pane's side is.
+    QCOMPARE(CountNear(img, QPoint(Layout().bottom.left + Local(1).x(), Local(1).y()), 10, kFound), 0);
+  }
+
+  void theSavedPictureHoldsBothPanes() {
+    Start();
+    ToggleWithKeys();
+    const std::string path = dir->Path() + "/both.png";
+    QString error;
+    QVERIFY2(form->ExportTo(path, error), qPrintable(error));
+    const QImage png(QString::fromStdString(path));
+    QCOMPARE(png.width(), form->width());
+    QCOMPARE(png.pixelColor(Layout().top.width + 1, 200), kDivider);
+    QVERIFY(LitNear(png, Shown(2) - QPoint(0, 41) + QPoint(-1, -1), 1) > 0); // the tool strip is left out
+  }
+
+  void theListOfCommandsRunsTheToggleAndWaitsForABoard() {
+    Start();
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    HelpWindow *help = form->Help();
+    QVERIFY(help);
+    QTRY_VERIFY(help->isVisible());
+    QVERIFY(help->windowFlags() & Qt::Tool);
+    QVERIFY(help->ShownCommands().contains(QStringLiteral("Two sides")));
+    help->SetFilter(QStringLiteral("ctrl+b"));
+    QCOMPARE(help->ShownCommands(), QStringList{QStringLiteral("Two sides")});
+    QVERIFY(help->Run(QStringLiteral("Two sides")));
+    QVERIFY(form->TwoSides());
+    QVERIFY(help->Run(QStringLiteral("Two sides")));
+    QVERIFY(!form->TwoSides());
+    // A row that only tells runs nothing; nor does a name it lacks.
+    QVERIFY(!help->Run(QStringLiteral("Trace a net")));
+    QVERIFY(!help->Run(QStringLiteral("Two sides\n")));
+
+    // Without a board, the view commands wait for one.
+    state->DataDir = dir->Path() + "/nothing-here/";
+    kelvo::test::SeenBox box;
+    kelvo::test::AnswerMessageBox(&box);
+    form->RunCommand([this] { form->LoadAndShow(); });
+    QCOMPARE(box.text, QStringLiteral("Files not find!"));
+    QVERIFY(!form->BoardShown());
+    QVERIFY(!help->Run(QStringLiteral("Two sides")));
+    QVERIFY(!help->Run(QStringLiteral("Zoom in")));
+    QVERIFY(!form->TwoSides());
+  }
+};
+
+QTEST_MAIN(TwoSidesTest)
+#include "two_sides_test.moc"
