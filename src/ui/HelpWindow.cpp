@@ -57,9 +57,7 @@ HelpWindow::HelpWindow(std::vector<HelpEntry> entries, QWidget *parent)
   Refresh();
 }
 
-bool HelpWindow::Runnable(const HelpEntry &entry) const {
-  return entry.run && (!entry.available || entry.available());
-}
+bool HelpWindow::Runnable(const HelpEntry &entry) const { return entry.run && (!entry.available || entry.available()); }
 
 void HelpWindow::Refresh() {
   for (int row = 0; row < table_->rowCount(); ++row) {

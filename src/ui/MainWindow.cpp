@@ -46,8 +46,8 @@
 #include "ui/ComponentSearchDialog.h"
 #include "ui/FindWindow.h"
 #include "ui/FolderDialog.h"
-#include "ui/HelpWindow.h"
 #include "ui/Folders.h"
+#include "ui/HelpWindow.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Pictures.h"
 #include "ui/ProbeSearchDialog.h"
@@ -934,21 +934,32 @@ void MainWindow::OpenHelp() {
     };
     const std::function<bool()> board = [this] { return boardShown_; };
     const std::vector<HelpEntry> entries = {
-        {QStringLiteral("Load another folder"), QStringLiteral("Load, F, L"),
-         command(&MainWindow::ChooseFolderAndLoad), {}},
-        {QStringLiteral("Probe search"), QStringLiteral("Open, P (O with no board)"),
-         command(&MainWindow::RunProbeSearch), {}},
-        {QStringLiteral("Component pin search"), QStringLiteral("Comp, C"),
-         command(&MainWindow::RunComponentSearch), {}},
+        {QStringLiteral("Load another folder"),
+         QStringLiteral("Load, F, L"),
+         command(&MainWindow::ChooseFolderAndLoad),
+         {}},
+        {QStringLiteral("Probe search"),
+         QStringLiteral("Open, P (O with no board)"),
+         command(&MainWindow::RunProbeSearch),
+         {}},
+        {QStringLiteral("Component pin search"),
+         QStringLiteral("Comp, C"),
+         command(&MainWindow::RunComponentSearch),
+         {}},
         {QStringLiteral("Find"), QStringLiteral("Ctrl+F"), command(&MainWindow::OpenFind), {}},
-        {QStringLiteral("Paste a failure report into Find"), QStringLiteral("Ctrl+V"),
-         command(&MainWindow::PasteIntoFind), {}},
+        {QStringLiteral("Paste a failure report into Find"),
+         QStringLiteral("Ctrl+V"),
+         command(&MainWindow::PasteIntoFind),
+         {}},
         {QStringLiteral("Two sides"), QStringLiteral("Ctrl+B"), command(&MainWindow::ToggleTwoSides), board},
         {QStringLiteral("Fit"), QStringLiteral("Home, Ctrl+0"), command(&MainWindow::FitToWindow), board},
         {QStringLiteral("Home view"), QStringLiteral("Zoom, Z"), command(&MainWindow::ShowHomeView), board},
-        {QStringLiteral("Zoom in"), QStringLiteral("In, I, +, wheel away from you"), command(&MainWindow::ZoomIn), board},
-        {QStringLiteral("Zoom out"), QStringLiteral("Out, O, -, wheel towards you"), command(&MainWindow::ZoomOut), board},
-        {QStringLiteral("Quarter turn"), QStringLiteral("Turn, T (R with no board)"), command(&MainWindow::TurnQuarter), board},
+        {QStringLiteral("Zoom in"), QStringLiteral("In, I, +, wheel away from you"), command(&MainWindow::ZoomIn),
+         board},
+        {QStringLiteral("Zoom out"), QStringLiteral("Out, O, -, wheel towards you"), command(&MainWindow::ZoomOut),
+         board},
+        {QStringLiteral("Quarter turn"), QStringLiteral("Turn, T (R with no board)"), command(&MainWindow::TurnQuarter),
+         board},
         {QStringLiteral("Flip to the other side"), QStringLiteral("Back, B"), command(&MainWindow::FlipSide), board},
         {QStringLiteral("Picture left"), QStringLiteral("Left, E, 6, \u2192"), command(&MainWindow::PanLeft), board},
         {QStringLiteral("Picture right"), QStringLiteral("Right, R, 4, \u2190"), command(&MainWindow::PanRight), board},
@@ -966,8 +977,7 @@ void MainWindow::OpenHelp() {
         {QStringLiteral("Zoom about the pointer"), QStringLiteral("wheel, pinch"), {}, {}},
         {QStringLiteral("Pan"), QStringLiteral("middle-button drag, Shift + wheel, Ctrl + wheel"), {}, {}},
         {QStringLiteral("What is under the pointer"), QStringLiteral("rest the pointer on a pin or nail"), {}, {}},
-        {QStringLiteral("Load a folder"), QStringLiteral("drop it, or one of its board files, on the window"), {},
-         {}},
+        {QStringLiteral("Load a folder"), QStringLiteral("drop it, or one of its board files, on the window"), {}, {}},
         {QStringLiteral("This list"), QStringLiteral("F1"), {}, {}},
     };
     helpWindow_ = new HelpWindow(entries, this);
