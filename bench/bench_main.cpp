@@ -13,10 +13,13 @@
 #include "board/BoardFiles.h"
 #include "search/Find.h"
 #include "search/Marking.h"
+#include "ui/BoardView.h"
+#include "ui/Pictures.h"
 #include "ui/QtSurface.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
 #include "view/Navigation.h"
+#include "view/Panes.h"
 #include "view/Pointer.h"
 #include "view/StartView.h"
 #include "view/Transforms.h"
@@ -393,6 +396,90 @@ void BM_ComponentSearchSixtyFourPins(benchmark::State &st) {
   }
 }
 BENCHMARK(BM_ComponentSearchSixtyFourPins)->Unit(benchmark::kMillisecond);
+
+// ------------------------------------------------------------------ both sides at once
+
+// The two-side view of a maximised window: both panes, redrawn together.
+struct TwoSideFixture {
+  std::unique_ptr<BoardState> s = Copy();
+  QtSurface window;
+  BoardView view{*s, window};
+
+  TwoSideFixture() {
+    view.SetFont(WindowFont());
+    view.SetTwoSides(true);
+    view.Resize(QSize(1920, 1080));
+    view.PrepareSurfaces();
+    view.Draw(false);
+    view.Flush();
+  }
+};
+
+// A pan of one step, with both panes redrawn; right and left by turns.
+void BM_TwoSidesPan(benchmark::State &st) {
+  TwoSideFixture f;
+  bool right = true;
+  for (auto _ : st) {
+    (right ? ShiftRight : ShiftLeft)(*f.s);
+    right = !right;
+    f.view.Draw(true);
+    f.view.Flush();
+  }
+}
+BENCHMARK(BM_TwoSidesPan)->Unit(benchmark::kMillisecond);
+
+// A wheel notch about a point of the bottom pane, with both panes redrawn.
+void BM_TwoSidesWheelNotch(benchmark::State &st) {
+  TwoSideFixture f;
+  const BoardView::Target t = f.view.InPane(1, QPoint(1400, 540));
+  const DrawArea area = f.view.Area(41, 21);
+  double factor = kNotchZoomFactor;
+  for (auto _ : st) {
+    ZoomAbout(*f.s, t.local.x, t.local.y, factor, LargestZoomScale(*f.s, area));
+    factor = 1 / factor;
+    f.view.Draw(true);
+    f.view.Flush();
+  }
+}
+BENCHMARK(BM_TwoSidesWheelNotch)->Unit(benchmark::kMillisecond);
+
+// A pick in the bottom pane where the bottom side's markers lie thickest.
+void BM_TwoSidesPickBottomPane(benchmark::State &st) {
+  TwoSideFixture f;
+  std::size_t k = 1;
+  while (k <= f.s->PinCount && !(f.s->Pins[k].Side == kBottom))
+    ++k;
+  if (k > f.s->PinCount) {
+    st.SkipWithError("no pin on the bottom");
+    return;
+  }
+  const TwoSideLayout layout = TwoSides(1920, 1080);
+  const Point client =
+      FromPane(layout.bottom, {ToScreen(*f.s, f.s->Pins[k].X) + 1, ToScreen(*f.s, f.s->Pins[k].Y) - 1});
+  for (auto _ : st) {
+    const std::optional<BoardView::Target> t = f.view.At(QPoint(client.x, client.y));
+    OnSide(*f.s, t->side, [&] { PickAt(*f.s, *t->surface, t->local.x, t->local.y); });
+    f.view.Flush();
+  }
+}
+BENCHMARK(BM_TwoSidesPickBottomPane)->Unit(benchmark::kMicrosecond);
+
+// ------------------------------------------------------------------ pictures out
+
+// Ctrl+S: the picture as shown, with its caption, encoded and written.
+void BM_ExportPng(benchmark::State &st) {
+  auto s = Copy();
+  DrawBoard(*s, Surface());
+  Surface().Flush();
+  const std::string path = Board().folder + "export.png";
+  const QString caption = CaptionText(*s, QDateTime::currentDateTime(), false);
+  for (auto _ : st) {
+    QString error;
+    if (!WritePng(PictureAsShown(Surface().Image(), QRect(0, 41, 1920, 1018), caption, WindowFont()), path, error))
+      st.SkipWithError("the picture was not written");
+  }
+}
+BENCHMARK(BM_ExportPng)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace kelvo

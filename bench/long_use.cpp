@@ -1,8 +1,9 @@
 // Memory under long use: the real main window (offscreen) on a board at the
 // format's capacity takes rounds of random commands (keys, clicks, Shift and
-// Ctrl clicks, right-button drags, wheel turns, searches and loads, every box
-// answered) and the resident memory is read after each round. What matters is
-// the growth once the first round has warmed the caches up.
+// Ctrl clicks, right-button drags, wheel turns, searches and loads, the
+// two-side view on and off, every box answered) and the resident memory is
+// read after each round. What matters is the growth once the first round has
+// warmed the caches up.
 //
 // Usage: long_use [ROUNDS] [COMMANDS_PER_ROUND]     (defaults: 4, 20000)
 // Prints one line per round: "round N rss_kb R heap_kb H", then
@@ -128,7 +129,10 @@ int main(int argc, char **argv) {
         QTest::keyClick(&window, keys[rng() % (sizeof keys - 1)]);
         break;
       case 2:
-        QTest::keyClick(&window, Qt::Key(Qt::Key_Left + static_cast<int>(rng() % 4)));
+        if (rng() % 25 == 0) // now and then the two-side view on or off
+          QTest::keyClick(&window, Qt::Key_B, Qt::ControlModifier);
+        else
+          QTest::keyClick(&window, Qt::Key(Qt::Key_Left + static_cast<int>(rng() % 4)));
         break;
       case 3:
         QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, point());

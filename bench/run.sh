@@ -52,6 +52,19 @@ for _ in $(seq "$reps"); do
     { cat "$work/startup.err" >&2; exit 1; }
 done
 
+# --- headless export: the program started with --export and no display, to
+# its end with the file written
+: >"$work/export.txt"
+for _ in $(seq "$reps"); do
+  rm -f "$work/export.png"
+  t0=$(date +%s%N)
+  env -u DISPLAY XDG_RUNTIME_DIR="$work" "$build/kelvo" --export "$work/export.png" "$work/program" \
+    >/dev/null 2>>"$work/export.err" || { cat "$work/export.err" >&2; exit 1; }
+  t1=$(date +%s%N)
+  [[ -s "$work/export.png" ]] || { echo "--export wrote no picture" >&2; exit 1; }
+  echo $(((t1 - t0) / 1000000)) >>"$work/export.txt"
+done
+
 # --- long use: rounds of 20,000 random commands on the real window; the
 # growth after the first (warm-up) round is what counts
 "$build/bench/long_use" "${KELVO_LONG_USE_ROUNDS:-3}" 20000 >"$work/long_use.txt" 2>/dev/null ||
@@ -60,9 +73,10 @@ growth_kb=$(awk '$1 == "growth_after_warmup_kb" { print $2 }' "$work/long_use.tx
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 start_ms=$(awk '$1 == "first_picture_ms" { print $2 }' "$work/startup.txt" | median)
+export_ms=$(median <"$work/export.txt")
 rss_mb=$(awk '$1 == "resident_kb" { print $2 / 1024 }' "$work/startup.txt" | median)
 
-awk -v start_ms="$start_ms" -v rss_mb="$rss_mb" -v growth_kb="$growth_kb" '
+awk -v start_ms="$start_ms" -v rss_mb="$rss_mb" -v growth_kb="$growth_kb" -v export_ms="$export_ms" '
   function ms(v, unit) { return unit == "ns" ? v / 1e6 : unit == "us" ? v / 1e3 : unit == "s" ? v * 1e3 : v }
   function row(name, value, goal, met) { printf "| %s | %s | %s | %s |\n", name, value, goal, met == "" ? "-" : met ? "yes" : "NO" }
   function upto(name, value, limit, unit) {
@@ -97,6 +111,12 @@ awk -v start_ms="$start_ms" -v rss_mb="$rss_mb" -v growth_kb="$growth_kb" '
         upto("pick at a crowded spot (BM_PickCrowdedSpot)", t[b], 2, "ms")
       } else if (b == "BM_HoverCrowdedSpot") {
         upto("hover look-up at a crowded spot (BM_HoverCrowdedSpot)", t[b], 1, "ms")
+      } else if (b == "BM_TwoSidesPickBottomPane") {
+        upto("pick in the bottom pane of the two-side view (BM_TwoSidesPickBottomPane)", t[b], 2, "ms")
+      } else if (b == "BM_TwoSidesPan" || b == "BM_TwoSidesWheelNotch") {
+        upto("two-side view, both panes redrawn (" b ")", t[b], 16, "ms")
+      } else if (b == "BM_ExportPng") {
+        upto("picture as shown saved to PNG (BM_ExportPng)", t[b], 300, "ms")
       } else if (b == "BM_WheelNotch" || b == "BM_MiddleDragMove" || b == "BM_Fit") {
         upto("navigation with redraw (" b ")", t[b], 16, "ms")
       } else if (b == "BM_FindPastedReport") {
@@ -115,6 +135,7 @@ awk -v start_ms="$start_ms" -v rss_mb="$rss_mb" -v growth_kb="$growth_kb" '
     }
     upto("program start to first picture of a full board (first_picture)", start_ms, 500, "ms")
     upto("resident memory of the program, full board shown (first_picture)", rss_mb, 80, "MB")
+    upto("kelvo --export of a full board, process start to picture written", export_ms, 1000, "ms")
     upto("resident memory growth over 20,000 random commands after warm-up (long_use)", growth_kb / 1024, 1, "MiB")
   }' "$work/bench.txt"
 

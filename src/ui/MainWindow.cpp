@@ -843,6 +843,8 @@ bool MainWindow::HandleShortcut(QKeyEvent *e) {
 
 void MainWindow::ToggleTwoSides() {
   EndDrag();
+  if (!boardShown_)
+    return; // like the view buttons, it waits for a board
   view_.SetTwoSides(!view_.TwoSides());
   view_.Draw(true);
   update();
@@ -859,6 +861,8 @@ bool MainWindow::ExportTo(const std::string &path, QString &error) {
 
 void MainWindow::ExportPicture() {
   EndDrag();
+  if (!boardShown_)
+    return; // no board, no picture of one
   const QString name = DefaultExportName(state_, QDate::currentDate(), view_.TwoSides());
   QString path =
       QFileDialog::getSaveFileName(this, QStringLiteral("Export picture"), QDir::home().filePath(name),
@@ -879,6 +883,8 @@ bool MainWindow::PrintTo(QPrinter &printer) {
 
 void MainWindow::PrintPicture() {
   EndDrag();
+  if (!boardShown_)
+    return;
   QPrinter printer(QPrinter::HighResolution);
   // Boards are mostly wider than tall.
   printer.setPageOrientation(QPageLayout::Landscape);

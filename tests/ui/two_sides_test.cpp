@@ -288,6 +288,7 @@ private slots:
     QVERIFY(!form->BoardShown());
     QVERIFY(!help->Run(QStringLiteral("Two sides")));
     QVERIFY(!help->Run(QStringLiteral("Zoom in")));
+    ToggleWithKeys(); // nor does the key
     QVERIFY(!form->TwoSides());
   }
 };
