@@ -66,8 +66,8 @@ for _ in $(seq "$reps"); do
 done
 
 # --- long use: rounds of 20,000 random commands on the real window; the
-# growth after the first (warm-up) round is what counts
-"$build/bench/long_use" "${KELVO_LONG_USE_ROUNDS:-3}" 20000 >"$work/long_use.txt" 2>/dev/null ||
+# growth after the first two (warm-up) rounds is what counts
+"$build/bench/long_use" "${KELVO_LONG_USE_ROUNDS:-4}" 20000 >"$work/long_use.txt" 2>/dev/null ||
   { echo "long_use failed" >&2; exit 1; }
 growth_kb=$(awk '$1 == "growth_after_warmup_kb" { print $2 }' "$work/long_use.txt")
 
