@@ -7,7 +7,7 @@
 # built then goes into a second bare root with `apt-get install ./kelvo_*.deb`,
 # where `kelvo --version` must run and the menu entry must start the program.
 # Each step's time is printed; every output goes to a log in the work folder.
-# Needs root and Debian's package archive; the two roots take about 5 GB.
+# Needs root and Debian's package archive; the two roots take about 4 GB.
 # Usage: scripts/check-clean-debian.sh [WORK_DIR]   (default /var/tmp/kelvo-clean-debian, emptied first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
