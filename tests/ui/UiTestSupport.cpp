@@ -4,10 +4,54 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
 namespace kelvo::test {
+
+void WindowOnBoard::MakeWindow(const BoardDescription &board, bool withDialogs, const std::string &sub) {
+  dir = std::make_unique<TempDir>();
+  const std::string programFolder = sub.empty() ? dir->Path() : dir->Path() + "/" + sub;
+  WriteBoard(programFolder, board);
+  state = std::make_unique<BoardState>();
+  form = std::make_unique<MainWindow>(*state, programFolder);
+  if (withDialogs) {
+    probe = std::make_unique<ProbeSearchDialog>(form.get());
+    comp = std::make_unique<ComponentSearchDialog>(form.get());
+    folder = std::make_unique<FolderDialog>(form.get());
+    form->SetDialogs(probe.get(), comp.get(), folder.get());
+  }
+}
+
+bool WindowOnBoard::ShowWindow(int timeoutMs) {
+  form->show();
+  form->activateWindow();
+  return QTest::qWaitFor([this] { return form->StartedUp(); }, timeoutMs);
+}
+
+bool WindowOnBoard::ResizeWindow(int width, int height) {
+  form->showNormal();
+  form->setGeometry(0, 0, width, height);
+  return QTest::qWaitFor([&] { return form->width() == width; });
+}
+
+bool WindowOnBoard::ResizeFrame(int width, int height) {
+  form->showNormal();
+  const QSize frame = form->frameGeometry().size() - form->size();
+  form->setGeometry(0, 0, width - frame.width(), height - frame.height());
+  return QTest::qWaitFor([&] { return form->frameGeometry().size() == QSize(width, height); });
+}
+
+void WindowOnBoard::CloseWindow() {
+  // The dialogs first: deleting the window would delete them under their owners.
+  probe.reset();
+  comp.reset();
+  folder.reset();
+  form.reset();
+  state.reset();
+  dir.reset();
+}
 
 void WhenModal(std::function<void(QWidget *)> answer, int timeoutMs) {
   // A timer owned by the application: if the test ends before a modal shows,

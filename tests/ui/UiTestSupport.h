@@ -1,5 +1,6 @@
-// Helpers for widget tests: find children by object name and answer a modal
-// dialog or message box from a timer started before the command that opens it.
+// Helpers for widget tests: a main window on a board of the test's own, find
+// children by object name, and answer a modal dialog or message box from a
+// timer started before the command that opens it.
 #pragma once
 
 #include <QApplication>
@@ -7,8 +8,45 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
+#include <string>
+
+#include "BoardWriter.h"
+#include "board/BoardState.h"
+#include "support/TempDir.h"
+#include "ui/ComponentSearchDialog.h"
+#include "ui/FolderDialog.h"
+#include "ui/MainWindow.h"
+#include "ui/ProbeSearchDialog.h"
 
 namespace kelvo::test {
+
+// A main window whose program folder is a fresh temporary folder holding a
+// board: what most widget tests start from. A test class takes it as a base,
+// so that `dir`, `state` and `form` read as its own, and calls CloseWindow()
+// in its cleanup.
+struct WindowOnBoard {
+  std::unique_ptr<TempDir> dir;
+  std::unique_ptr<BoardState> state;
+  std::unique_ptr<MainWindow> form;
+  // Made only when asked for; the window is their parent.
+  std::unique_ptr<ProbeSearchDialog> probe;
+  std::unique_ptr<ComponentSearchDialog> comp;
+  std::unique_ptr<FolderDialog> folder;
+
+  // Writes `board` into `sub` of a fresh folder (the folder itself when
+  // empty) and makes the window with that as its program folder, with the
+  // three search and folder dialogs when `withDialogs`. Nothing shows yet.
+  void MakeWindow(const BoardDescription &board, bool withDialogs, const std::string &sub = {});
+  // Shows and activates the window; false if its start-up did not come.
+  [[nodiscard]] bool ShowWindow(int timeoutMs = 5000);
+  // The window shown normal at the screen's corner, its inside `width` x
+  // `height` (true once the width has come), or (ResizeFrame) its outside,
+  // frame included (true once the whole size has come).
+  [[nodiscard]] bool ResizeWindow(int width, int height);
+  [[nodiscard]] bool ResizeFrame(int width, int height);
+  void CloseWindow();
+};
 
 template <typename T> T *Child(QWidget *parent, const QString &name) {
   T *w = parent->findChild<T *>(name);

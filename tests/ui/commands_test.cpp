@@ -70,32 +70,16 @@ protected:
 
 } // namespace
 
-class CommandsTest : public QObject {
+class CommandsTest : public QObject, kelvo::test::WindowOnBoard {
   Q_OBJECT
-
-  std::unique_ptr<TempDir> dir;
-  std::unique_ptr<BoardState> state;
-  std::unique_ptr<MainWindow> form;
-  std::unique_ptr<ProbeSearchDialog> probe;
-  std::unique_ptr<ComponentSearchDialog> comp;
-  std::unique_ptr<FolderDialog> folder;
 
   // A main window started on `board` in its program folder. With `dropFile`,
   // that file is then removed and the folder loaded again: "Files not find!"
   // turns the view buttons off while the board stays in memory, so the keys
   // still have coordinates to move.
   void Start(const BoardDescription &board = Board(), const char *dropFile = nullptr) {
-    dir = std::make_unique<TempDir>();
-    WriteBoard(dir->Path(), board);
-    state = std::make_unique<BoardState>();
-    form = std::make_unique<MainWindow>(*state, dir->Path());
-    probe = std::make_unique<ProbeSearchDialog>(form.get());
-    comp = std::make_unique<ComponentSearchDialog>(form.get());
-    folder = std::make_unique<FolderDialog>(form.get());
-    form->SetDialogs(probe.get(), comp.get(), folder.get());
-    form->show();
-    form->activateWindow();
-    QTRY_VERIFY(form->StartedUp());
+    MakeWindow(board, true);
+    QVERIFY(ShowWindow());
     if (dropFile) {
       std::filesystem::remove(dir->File(dropFile));
       SeenBox box;
@@ -117,14 +101,7 @@ class CommandsTest : public QObject {
   std::uint8_t PartColor(int i) { return state->Parts[static_cast<std::size_t>(i)].Color; }
 
 private slots:
-  void cleanup() {
-    form.reset(); // the dialogs are its children
-    probe.release();
-    comp.release();
-    folder.release();
-    state.reset();
-    dir.reset();
-  }
+  void cleanup() { CloseWindow(); }
 
   // ------------------------------------------------------------ searches
 

@@ -64,31 +64,13 @@ int CountNear(const QImage &img, QPoint p, int r, const QColor &c) {
 
 } // namespace
 
-class FindTest : public QObject {
+class FindTest : public QObject, kelvo::test::WindowOnBoard {
   Q_OBJECT
 
-  std::unique_ptr<TempDir> dir;
-  std::unique_ptr<BoardState> state;
-  std::unique_ptr<MainWindow> form;
-  std::unique_ptr<ProbeSearchDialog> probe;
-  std::unique_ptr<ComponentSearchDialog> comp;
-  std::unique_ptr<FolderDialog> folder;
-
   void Start() {
-    dir = std::make_unique<TempDir>();
-    WriteBoard(dir->Path(), Board());
-    state = std::make_unique<BoardState>();
-    form = std::make_unique<MainWindow>(*state, dir->Path());
-    probe = std::make_unique<ProbeSearchDialog>(form.get());
-    comp = std::make_unique<ComponentSearchDialog>(form.get());
-    folder = std::make_unique<FolderDialog>(form.get());
-    form->SetDialogs(probe.get(), comp.get(), folder.get());
-    form->show();
-    form->activateWindow();
-    QTRY_VERIFY(form->StartedUp());
-    form->showNormal();
-    form->setGeometry(0, 0, 1200, 800);
-    QTRY_COMPARE(form->width(), 1200);
+    MakeWindow(Board(), true);
+    QVERIFY(ShowWindow());
+    QVERIFY(ResizeWindow(1200, 800));
     form->RunCommand([this] { form->ShowHomeView(); });
   }
 
@@ -116,14 +98,7 @@ class FindTest : public QObject {
   }
 
 private slots:
-  void cleanup() {
-    probe.reset();
-    comp.reset();
-    folder.reset();
-    form.reset();
-    state.reset();
-    dir.reset();
-  }
+  void cleanup() { CloseWindow(); }
 
   void ctrlFOpensAWindowThatLeavesTheBoardLive() {
     Start();

@@ -55,31 +55,14 @@ BoardDescription Board(const char *net = "GND", const char *part = "U12", std::i
 
 } // namespace
 
-class HostileInputTest : public QObject {
+class HostileInputTest : public QObject, kelvo::test::WindowOnBoard {
   Q_OBJECT
 
-  std::unique_ptr<TempDir> dir;
-  std::unique_ptr<BoardState> state;
-  std::unique_ptr<MainWindow> form;
-  std::unique_ptr<ProbeSearchDialog> probe;
-  std::unique_ptr<ComponentSearchDialog> comp;
-  std::unique_ptr<FolderDialog> folder;
-
   void Start(const BoardDescription &board) {
-    dir = std::make_unique<TempDir>();
-    WriteBoard(dir->Path(), board);
-    state = std::make_unique<BoardState>();
-    form = std::make_unique<MainWindow>(*state, dir->Path());
-    probe = std::make_unique<ProbeSearchDialog>(form.get());
-    comp = std::make_unique<ComponentSearchDialog>(form.get());
-    folder = std::make_unique<FolderDialog>(form.get());
-    form->SetDialogs(probe.get(), comp.get(), folder.get());
-    form->show();
-    form->activateWindow();
-    QTRY_VERIFY(form->StartedUp());
+    MakeWindow(board, true);
+    QVERIFY(ShowWindow());
     // A fixed window, whatever the screen: Scale 10240 is ten units a pixel.
-    form->setGeometry(0, 0, 900, 700);
-    QTRY_COMPARE(form->width(), 900);
+    QVERIFY(ResizeWindow(900, 700));
     state->Scale = 10240;
     form->RunCommand([this] { form->Redraw(); });
   }
@@ -99,14 +82,7 @@ class HostileInputTest : public QObject {
   }
 
 private slots:
-  void cleanup() {
-    probe.reset();
-    comp.reset();
-    folder.reset();
-    form.reset();
-    state.reset();
-    dir.reset();
-  }
+  void cleanup() { CloseWindow(); }
 
   void namesFromTheFilesShowAsTheirCharactersInTheStatusBar_data() {
     QTest::addColumn<QString>("name");

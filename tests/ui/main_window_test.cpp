@@ -46,35 +46,22 @@ BoardDescription Board() {
 
 } // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, kelvo::test::WindowOnBoard {
   Q_OBJECT
-
-  std::unique_ptr<BoardState> state;
-  std::unique_ptr<MainWindow> form;
-  std::unique_ptr<TempDir> dir;
 
   // Shows a fresh main window whose program folder holds `board` (or, with
   // `breakFile`, the board less that file) and waits for its start-up.
   void Start(const char *breakFile = nullptr, SeenBox *box = nullptr) {
-    dir = std::make_unique<TempDir>();
-    WriteBoard(dir->Path(), Board());
+    MakeWindow(Board(), false);
     if (breakFile)
       std::filesystem::remove(dir->File(breakFile));
-    state = std::make_unique<BoardState>();
-    form = std::make_unique<MainWindow>(*state, dir->Path());
     if (box)
       AnswerMessageBox(box);
-    form->show();
-    form->activateWindow();
-    QTRY_VERIFY(form->StartedUp());
+    QVERIFY(ShowWindow());
   }
 
 private slots:
-  void cleanup() {
-    form.reset();
-    state.reset();
-    dir.reset();
-  }
+  void cleanup() { CloseWindow(); }
 
   void startUpLoadsTheProgramFolderAndShowsTheTopSide() {
     Start();

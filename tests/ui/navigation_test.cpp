@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "BoardWriter.h"
+#include "UiTestSupport.h"
 #include "board/BoardFiles.h"
 #include "support/TempDir.h"
 #include "ui/MainWindow.h"
@@ -55,25 +56,13 @@ QString ShownToolTip() {
 
 } // namespace
 
-class NavigationTest : public QObject {
+class NavigationTest : public QObject, kelvo::test::WindowOnBoard {
   Q_OBJECT
 
-  std::unique_ptr<BoardState> state;
-  std::unique_ptr<MainWindow> form;
-  std::unique_ptr<TempDir> dir;
-
   void Start(std::int32_t scale = 8000) {
-    dir = std::make_unique<TempDir>();
-    WriteBoard(dir->Path(), Board());
-    state = std::make_unique<BoardState>();
-    form = std::make_unique<MainWindow>(*state, dir->Path());
-    form->show();
-    form->activateWindow();
-    QTRY_VERIFY(form->StartedUp());
-    form->showNormal();
-    const QSize frame = form->frameGeometry().size() - form->size();
-    form->setGeometry(0, 0, kOuterWidth - frame.width(), kOuterHeight - frame.height());
-    QTRY_COMPARE(form->frameGeometry().size(), QSize(kOuterWidth, kOuterHeight));
+    MakeWindow(Board(), false);
+    QVERIFY(ShowWindow());
+    QVERIFY(ResizeFrame(kOuterWidth, kOuterHeight));
     state->Scale = scale;
     form->RunCommand([this] { form->Redraw(); });
   }
@@ -103,9 +92,7 @@ class NavigationTest : public QObject {
 private slots:
   void cleanup() {
     QToolTip::hideText();
-    form.reset();
-    state.reset();
-    dir.reset();
+    CloseWindow();
   }
 
   void wheelZoomsAboutThePointerKeepingTheFieldsAndThePick_data() {

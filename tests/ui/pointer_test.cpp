@@ -67,35 +67,16 @@ QRect MarkerArea(int px, int py) { return QRect(px - 3, py - 23, 27, 27); }
 
 } // namespace
 
-class PointerTest : public QObject {
+class PointerTest : public QObject, kelvo::test::WindowOnBoard {
   Q_OBJECT
-
-  std::unique_ptr<BoardState> state;
-  std::unique_ptr<MainWindow> form;
-  std::unique_ptr<TempDir> dir;
-  std::unique_ptr<ProbeSearchDialog> probe;
-  std::unique_ptr<ComponentSearchDialog> comp;
-  std::unique_ptr<FolderDialog> folder;
 
   // A started main window with an outer size of kOuterWidth x kOuterHeight,
   // drawn at `scale` with no pick.
   void Start(std::int32_t scale = 1024) {
-    dir = std::make_unique<TempDir>();
-    WriteBoard(dir->Path(), Board());
-    state = std::make_unique<BoardState>();
-    form = std::make_unique<MainWindow>(*state, dir->Path());
-    probe = std::make_unique<ProbeSearchDialog>(form.get());
-    comp = std::make_unique<ComponentSearchDialog>(form.get());
-    folder = std::make_unique<FolderDialog>(form.get());
-    form->SetDialogs(probe.get(), comp.get(), folder.get());
-    form->show();
-    form->activateWindow();
-    QTRY_VERIFY(form->StartedUp());
+    MakeWindow(Board(), true);
+    QVERIFY(ShowWindow());
     QCOMPARE(state->PinCount, 10);
-    form->showNormal();
-    const QSize frame = form->frameGeometry().size() - form->size();
-    form->setGeometry(0, 0, kOuterWidth - frame.width(), kOuterHeight - frame.height());
-    QTRY_COMPARE(form->frameGeometry().size(), QSize(kOuterWidth, kOuterHeight));
+    QVERIFY(ResizeFrame(kOuterWidth, kOuterHeight));
     state->Scale = scale;
     form->RunCommand([this] { form->Redraw(); });
   }
@@ -114,14 +95,7 @@ class PointerTest : public QObject {
   QPoint PixelOfPin(int k) const { return {ToScreen(*state, state->Pins[k].X), ToScreen(*state, state->Pins[k].Y)}; }
 
 private slots:
-  void cleanup() {
-    probe.reset();
-    comp.reset();
-    folder.reset();
-    form.reset();
-    state.reset();
-    dir.reset();
-  }
+  void cleanup() { CloseWindow(); }
 
   void clickShowsTheItemUnderThePointerInTheFourFields_data() {
     QTest::addColumn<QPoint>("at");

@@ -61,24 +61,13 @@ int LitNear(const QImage &img, QPoint p, int r) {
 
 } // namespace
 
-class TwoSidesTest : public QObject {
+class TwoSidesTest : public QObject, kelvo::test::WindowOnBoard {
   Q_OBJECT
 
-  std::unique_ptr<TempDir> dir;
-  std::unique_ptr<BoardState> state;
-  std::unique_ptr<MainWindow> form;
-
   void Start() {
-    dir = std::make_unique<TempDir>();
-    WriteBoard(dir->Path(), Board());
-    state = std::make_unique<BoardState>();
-    form = std::make_unique<MainWindow>(*state, dir->Path());
-    form->show();
-    form->activateWindow();
-    QTRY_VERIFY(form->StartedUp());
-    form->showNormal();
-    form->setGeometry(0, 0, 1200, 800);
-    QTRY_COMPARE(form->width(), 1200);
+    MakeWindow(Board(), false);
+    QVERIFY(ShowWindow());
+    QVERIFY(ResizeWindow(1200, 800));
     form->RunCommand([this] { form->ShowHomeView(); });
     state->Scale = kScale;
     form->RunCommand([this] { form->Redraw(); });
@@ -109,11 +98,7 @@ class TwoSidesTest : public QObject {
   }
 
 private slots:
-  void cleanup() {
-    form.reset();
-    state.reset();
-    dir.reset();
-  }
+  void cleanup() { CloseWindow(); }
 
   void ctrlBShowsEachSideInItsPaneAndBackKeepsTheView() {
     Start();

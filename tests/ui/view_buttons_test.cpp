@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "BoardWriter.h"
+#include "UiTestSupport.h"
 #include "support/TempDir.h"
 #include "ui/MainWindow.h"
 #include "view/Mapping.h"
@@ -37,21 +38,12 @@ int CountLime(const QImage &img) {
 
 } // namespace
 
-class ViewButtonsTest : public QObject {
+class ViewButtonsTest : public QObject, kelvo::test::WindowOnBoard {
   Q_OBJECT
 
-  std::unique_ptr<BoardState> state;
-  std::unique_ptr<MainWindow> form;
-  std::unique_ptr<TempDir> dir;
-
   void Start() {
-    dir = std::make_unique<TempDir>();
-    WriteBoard(dir->Path(), Board());
-    state = std::make_unique<BoardState>();
-    form = std::make_unique<MainWindow>(*state, dir->Path());
-    form->show();
-    form->activateWindow();
-    QTRY_VERIFY(form->StartedUp());
+    MakeWindow(Board(), false);
+    QVERIFY(ShowWindow());
     QCOMPARE(state->PinCount, 2);
   }
 
@@ -63,11 +55,7 @@ class ViewButtonsTest : public QObject {
   }
 
 private slots:
-  void cleanup() {
-    form.reset();
-    state.reset();
-    dir.reset();
-  }
+  void cleanup() { CloseWindow(); }
 
   void viewButtonChangesTheViewRedrawsAndForgetsThePick_data() {
     QTest::addColumn<QString>("name");

@@ -66,31 +66,15 @@ QUrl LocalUrl(const std::string &path) {
 
 } // namespace
 
-class WaysInTest : public QObject {
+class WaysInTest : public QObject, kelvo::test::WindowOnBoard {
   Q_OBJECT
-
-  std::unique_ptr<TempDir> dir;
-  std::unique_ptr<BoardState> state;
-  std::unique_ptr<MainWindow> form;
-  std::unique_ptr<ProbeSearchDialog> probe;
-  std::unique_ptr<ComponentSearchDialog> comp;
-  std::unique_ptr<FolderDialog> folder;
 
   // A main window whose own folder holds Board(); `setUp` runs before it shows.
   void Start(const std::function<void()> &setUp = {}) {
-    dir = std::make_unique<TempDir>();
-    WriteBoard(dir->Path(), Board());
-    state = std::make_unique<BoardState>();
-    form = std::make_unique<MainWindow>(*state, dir->Path());
-    probe = std::make_unique<ProbeSearchDialog>(form.get());
-    comp = std::make_unique<ComponentSearchDialog>(form.get());
-    folder = std::make_unique<FolderDialog>(form.get());
-    form->SetDialogs(probe.get(), comp.get(), folder.get());
+    MakeWindow(Board(), true);
     if (setUp)
       setUp();
-    form->show();
-    form->activateWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(form->StartedUp(), 10000);
+    QVERIFY(ShowWindow(10000));
   }
 
   // Sends a drag over the board and, if it was accepted, the drop.
@@ -108,14 +92,7 @@ class WaysInTest : public QObject {
 private slots:
   void init() { QSettings(QStringLiteral("kelvo"), QStringLiteral("kelvo")).clear(); }
 
-  void cleanup() {
-    probe.reset();
-    comp.reset();
-    folder.reset();
-    form.reset();
-    state.reset();
-    dir.reset();
-  }
+  void cleanup() { CloseWindow(); }
 
   // ---------------------------------------------------------------- command line
 

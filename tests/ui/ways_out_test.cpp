@@ -58,33 +58,18 @@ QStringList FilesIn(const std::string &folder) {
 
 } // namespace
 
-class WaysOutTest : public QObject {
+class WaysOutTest : public QObject, kelvo::test::WindowOnBoard {
   Q_OBJECT
 
-  std::unique_ptr<TempDir> dir;
-  std::unique_ptr<BoardState> state;
-  std::unique_ptr<MainWindow> form;
-
   void Start() {
-    dir = std::make_unique<TempDir>();
-    WriteBoard(dir->Path() + "/board", Board());
-    state = std::make_unique<BoardState>();
-    form = std::make_unique<MainWindow>(*state, dir->Path() + "/board");
-    form->show();
-    form->activateWindow();
-    QTRY_VERIFY(form->StartedUp());
-    form->showNormal();
-    form->setGeometry(0, 0, 1000, 700);
-    QTRY_COMPARE(form->width(), 1000);
+    MakeWindow(Board(), false, "board");
+    QVERIFY(ShowWindow());
+    QVERIFY(ResizeWindow(1000, 700));
     form->RunCommand([this] { form->Redraw(); });
   }
 
 private slots:
-  void cleanup() {
-    form.reset();
-    state.reset();
-    dir.reset();
-  }
+  void cleanup() { CloseWindow(); }
 
   void exportedPictureIsTheBoardAsShownWithItsCaption() {
     Start();
