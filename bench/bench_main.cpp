@@ -4,12 +4,12 @@
 #include <QApplication>
 #include <QPainter>
 #include <filesystem>
-#include <fstream>
 #include <malloc.h>
 #include <memory>
 #include <string>
 
 #include "DemoBoard.h"
+#include "ResidentMemory.h"
 #include "board/BoardFiles.h"
 #include "search/Find.h"
 #include "search/Marking.h"
@@ -197,14 +197,6 @@ BENCHMARK_TEMPLATE(BM_ViewCommand, HomeView)->Name("BM_HomeView")->Unit(benchmar
 // it on a 1920 x 1080 surface (this benchmark process: its own board copies
 // and the benchmark library count too). The real program's figure is
 // measured by first_picture.
-long ResidentKb() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmRSS:", 0) == 0)
-      return std::stol(line.substr(6));
-  return -1;
-}
-
 void BM_ResidentMemory(benchmark::State &st) {
   auto s = std::make_unique<BoardState>();
   SetDefaultPalette(*s);
@@ -215,7 +207,7 @@ void BM_ResidentMemory(benchmark::State &st) {
     DrawBoard(*s, Surface());
     Surface().Flush();
   }
-  st.counters["resident_MB"] = static_cast<double>(ResidentKb()) / 1024.0;
+  st.counters["resident_MB"] = static_cast<double>(kelvo::bench::ResidentKb()) / 1024.0;
 }
 BENCHMARK(BM_ResidentMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -388,8 +380,10 @@ BENCHMARK(BM_ProbeSearchThousandProbes)->Unit(benchmark::kMillisecond);
 void BM_ComponentSearchSixtyFourPins(benchmark::State &st) {
   auto s = Copy();
   std::string line = s->Pins[1].Part.Str();
-  for (int i = 1; i <= 64; ++i)
-    line += "," + std::to_string(i);
+  for (int i = 1; i <= 64; ++i) {
+    line += ','; // not "," + ...: GCC 12 warns falsely (-Wrestrict) on that
+    line += std::to_string(i);
+  }
   for (auto _ : st) {
     ResetHighlights(*s);
     MarkComponentPins(*s, line, kCodeHighlight2);

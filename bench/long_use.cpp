@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <malloc.h>
 #include <memory>
@@ -31,6 +30,7 @@
 #include <unistd.h>
 
 #include "DemoBoard.h"
+#include "ResidentMemory.h"
 #include "board/BoardState.h"
 #include "ui/Application.h"
 #include "ui/ComponentSearchDialog.h"
@@ -40,13 +40,7 @@
 
 namespace {
 
-long ResidentKb() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmRSS:", 0) == 0)
-      return std::stol(line.substr(6));
-  return -1;
-}
+using kelvo::bench::ResidentKb;
 
 long HeapKb() { return static_cast<long>(mallinfo2().uordblks / 1024); }
 
