@@ -1,8 +1,6 @@
 // Program entry: the command line, then either the window (the application,
 // the main window and its three dialogs, and the event loop) or, with
 // --export, a picture of the board written without any window.
-#include <QDateTime>
-#include <QDir>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -11,18 +9,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "board/BoardFiles.h"
 #include "board/BoardState.h"
 #include "ui/Application.h"
+#include "ui/BoardSession.h"
 #include "ui/CommandLine.h"
 #include "ui/ComponentSearchDialog.h"
 #include "ui/FolderDialog.h"
 #include "ui/Folders.h"
+#include "ui/HeadlessExport.h"
 #include "ui/MainWindow.h"
-#include "ui/Pictures.h"
 #include "ui/ProbeSearchDialog.h"
-#include "view/Mapping.h"
-#include "view/StartView.h"
+#include "ui/UserSettings.h"
 
 namespace {
 
@@ -49,37 +46,6 @@ void EnsureRuntimeFolder() {
     ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
 }
 
-// kelvo FOLDER --export OUT.png: load, fit, draw, write; no window at all.
-int Export(const kelvo::CommandLine &cl) {
-  auto state = std::make_unique<kelvo::BoardState>();
-  kelvo::SetDefaultPalette(*state);
-  std::string folder = cl.folder ? kelvo::AbsolutePath(*cl.folder) : kelvo::ProgramFolder();
-  if (folder.empty() || folder.back() != '/')
-    folder += '/';
-  state->DataDir = folder;
-  const kelvo::LoadReport report = kelvo::LoadBoardFiles(*state, folder);
-  if (!report.Ok()) {
-    const std::string problem = kelvo::FolderProblem(folder);
-    std::fprintf(stderr, "kelvo: Files not find!\nFolder: %s%s\n%s\n", folder.c_str(),
-                 problem.empty() ? "" : (" (" + problem + ")").c_str(), report.Text().c_str());
-    return 1;
-  }
-  kelvo::SetStartingView(*state, cl.size.width());
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(13);
-  const bool both = cl.side == '2';
-  const kelvo::SideStr side = cl.side == 'B' ? kelvo::kBottom : kelvo::kTop;
-  state->CurSide = side; // the caption names the side drawn
-  const QImage picture = kelvo::FittedPicture(
-      *state, cl.size, side, kelvo::CaptionText(*state, QDateTime::currentDateTime(), both), font, both);
-  QString error;
-  if (!kelvo::WritePng(picture, cl.exportPath, error)) {
-    std::fprintf(stderr, "kelvo: cannot write %s: %s\n", cl.exportPath.c_str(), error.toLocal8Bit().constData());
-    return 1;
-  }
-  return 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -97,7 +63,7 @@ int main(int argc, char **argv) {
     // A picture needs no screen.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     kelvo::Application app(argc, argv);
-    return Export(cl);
+    return kelvo::ExportHeadless(cl);
   }
   case kelvo::CommandLine::Action::Run:
     break;
@@ -121,15 +87,15 @@ int main(int argc, char **argv) {
   mainWindow.SetDialogs(&probeSearch, &componentSearch, &folderDialog);
   if (cl.folder) {
     const std::string folder = kelvo::AbsolutePath(*cl.folder);
-    mainWindow.SetStartFolder(folder);
+    mainWindow.Session().SetStartFolder(folder);
     // The chooser starts where the board came from.
     folderDialog.StartAt(QByteArray::fromStdString(folder));
   } else if (cl.last) {
-    const std::string last = kelvo::MainWindow::LastFolder();
+    const std::string last = kelvo::settings::LastFolder();
     if (last.empty()) {
-      mainWindow.SetChooseFolderAtStart();
+      mainWindow.Session().SetChooseFolderAtStart();
     } else {
-      mainWindow.SetStartFolder(last);
+      mainWindow.Session().SetStartFolder(last);
       folderDialog.StartAt(QByteArray::fromStdString(last));
     }
   }

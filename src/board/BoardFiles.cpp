@@ -310,4 +310,43 @@ LoadReport LoadBoardFiles(BoardState &s, const std::string &folder) {
   return report;
 }
 
+std::string BoardFolder(std::string path) {
+  if (path.empty())
+    return path;
+  while (path.size() > 1 && path.back() == '/')
+    path.pop_back();
+  if (path.back() != '/')
+    path += '/';
+  return path;
+}
+
+std::string FolderPath(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/')
+    folder.pop_back();
+  return folder;
+}
+
+std::string FolderName(const std::string &folder) {
+  const std::string path = FolderPath(folder);
+  if (path == "/")
+    return path;
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderProblem(const std::string &path) {
+  const std::string folder = FolderPath(path);
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? "missing" : std::strerror(errno);
+  if (!S_ISDIR(st.st_mode))
+    return "not a folder";
+  return "";
+}
+
+std::string LoadFailureText(const std::string &folder, const LoadReport &report) {
+  const std::string problem = FolderProblem(folder);
+  return "Folder: " + folder + (problem.empty() ? "" : " (" + problem + ")") + "\n" + report.Text();
+}
+
 } // namespace kelvo

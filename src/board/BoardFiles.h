@@ -68,4 +68,26 @@ struct LoadReport {
 // records than the format takes, before any of it is read.
 LoadReport LoadBoardFiles(BoardState &s, const std::string &folder);
 
+// A board folder as the loader and the rest of the program keep it: the path
+// with exactly one trailing separator ("/a/b/" for "/a/b", "/a/b//" or
+// "/a/b/"; "/" stays "/"). Empty stays empty.
+std::string BoardFolder(std::string path);
+
+// A board folder as it is shown: without its trailing separator ("/a/b" for
+// "/a/b/"); "/" stays "/".
+std::string FolderPath(std::string folder);
+
+// The last name of a board folder ("PSU-Rev3" for "/boards/PSU-Rev3/"), as
+// bytes; "/" for the root, empty for an empty path.
+std::string FolderName(const std::string &folder);
+
+// Why `folder` cannot hold a board at all ("missing", "not a folder", or the
+// system's reason), or "" when it is a folder.
+std::string FolderProblem(const std::string &folder);
+
+// Why a load failed, for a person: "Folder: <folder>" with FolderProblem in
+// brackets when there is one, then one line per file that failed. Bytes as
+// the file system and the report hold them.
+std::string LoadFailureText(const std::string &folder, const LoadReport &report);
+
 } // namespace kelvo

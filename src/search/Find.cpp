@@ -420,4 +420,25 @@ SideStr FindIndex::MostlyOn(const FoundItems &found, const SideStr &preferred) c
   return top > bottom ? kTop : kBottom;
 }
 
+std::optional<ItemRef> RowPick(const BoardState &s, const FindRow &row, const SideStr &side) {
+  auto firstOn = [&](const std::vector<std::uint32_t> &items, bool pins) -> std::optional<ItemRef> {
+    for (std::uint32_t i : items) {
+      const ItemRef item{pins, i};
+      if (const SideStr *on = ItemSide(s, item); on && *on == side)
+        return item;
+    }
+    return std::nullopt;
+  };
+  switch (row.kind) {
+  case FindKind::Pin:
+    return firstOn(row.found.pins, true);
+  case FindKind::Probe:
+    if (std::optional<ItemRef> nail = firstOn(row.found.nails, false))
+      return nail;
+    return firstOn(row.found.pins, true);
+  default:
+    return std::nullopt;
+  }
+}
+
 } // namespace kelvo

@@ -7,12 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "board/BoardState.h"
+#include "view/Pointer.h"
 
 namespace kelvo {
 
@@ -114,6 +116,11 @@ private:
   std::vector<std::uint16_t> pinNo_; // by pin slot
   std::vector<std::uint8_t> pinSide_, nailSide_, boxSide_;
 };
+
+// The item a found row picks when it is gone to, on `side`: a pin row its
+// pin; a probe row its first nail on that side, else its first pin wired to
+// it there. Part and net rows, and rows with nothing on that side, pick none.
+std::optional<ItemRef> RowPick(const BoardState &s, const FindRow &row, const SideStr &side);
 
 // Letters to lower case, Latin-1's included, for matching without regard to
 // case.

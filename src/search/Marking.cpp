@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "view/Transforms.h"
+
 namespace kelvo {
 
 // Appended rather than prepended: GCC 12 at -O2 warns falsely (-Wrestrict)
@@ -272,6 +274,21 @@ void MarkComponentPins(BoardState &s, std::string text, std::uint8_t code) {
     if (!cut.hadComma)
       return;
   }
+}
+
+std::optional<std::string> RunHighlightSearch(BoardState &s, const std::array<std::string, 3> &lines, MarkLine mark,
+                                              const std::function<void()> &showHomeView) {
+  HomeView(s);
+  showHomeView();
+  ResetHighlights(s);
+  try {
+    for (std::size_t line = 0; line < lines.size(); ++line)
+      if (!lines[line].empty())
+        mark(s, lines[line], kLineCodes[line]);
+  } catch (const ConvertError &e) {
+    return std::string(e.what());
+  }
+  return std::nullopt;
 }
 
 } // namespace kelvo

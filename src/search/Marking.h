@@ -3,7 +3,10 @@
 // entry line.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -45,5 +48,19 @@ void MarkProbes(BoardState &s, std::string text, std::uint8_t code);
 // nails wired to them and every box of that name. CurSide follows the last box
 // found. Throws ConvertError at the first malformed pin number.
 void MarkComponentPins(BoardState &s, std::string text, std::uint8_t code);
+
+// One of the two markings above.
+using MarkLine = void (*)(BoardState &, std::string, std::uint8_t);
+
+// The colour codes of a search dialog's three lines, first to third.
+inline constexpr std::array<std::uint8_t, 3> kLineCodes = {kCodeHighlight1, kCodeHighlight2, kCodeHighlight3};
+
+// What a search dialog runs on OK: the home view, shown at once through
+// `showHomeView` (which redraws); every highlight reset; then each non-empty
+// line marked with its code, first to third. A malformed item ends the
+// marking where it stands: what was marked before it stays, and its message
+// is returned. Nothing when every line was taken.
+std::optional<std::string> RunHighlightSearch(BoardState &s, const std::array<std::string, 3> &lines, MarkLine mark,
+                                              const std::function<void()> &showHomeView);
 
 } // namespace kelvo

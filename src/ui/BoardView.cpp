@@ -12,15 +12,6 @@ namespace {
 const QColor kDividerColor(96, 96, 96);
 constexpr Color kPaneTitleColor = 0x00C0C0C0; // silver: read, but not loud
 
-// The side of the picked item, which tells the pane its marker is in.
-const SideStr *PickedSide(const BoardState &s) {
-  if (s.SelColor == 0 || s.SelIndex < 1)
-    return nullptr;
-  if (s.SelIsPin)
-    return s.SelIndex <= s.PinCount ? &s.Pins[s.SelIndex].Side : nullptr;
-  return s.SelIndex <= s.NailCount ? &s.Nails[s.SelIndex].Side : nullptr;
-}
-
 } // namespace
 
 BoardView::BoardView(BoardState &state, QtSurface &window)
@@ -83,7 +74,9 @@ void BoardView::Draw(bool keepPick) {
   DrawPanes();
   if (!keepPick)
     return;
-  if (const SideStr *side = PickedSide(state_); side && (*side == kTop || *side == kBottom))
+  const std::optional<ItemRef> picked = PickedItem(state_);
+  const SideStr *side = picked ? ItemSide(state_, *picked) : nullptr;
+  if (side && (*side == kTop || *side == kBottom))
     OnSide(state_, *side, [&] { RedrawPick(state_, SurfaceFor(*side)); });
   else
     state_.SelColor = 0;
@@ -127,18 +120,10 @@ DrawSurface &BoardView::SurfaceFor(const SideStr &side) {
 
 std::optional<Bounds> BoardView::Extent(const std::vector<std::uint32_t> *pins, const std::vector<std::uint32_t> *nails,
                                         const std::vector<std::uint32_t> *boxes) {
-  auto on = [&](const SideStr &side) {
-    return OnSide(state_, side, [&] {
-      return pins && nails && boxes ? ItemBounds(state_, *pins, *nails, *boxes) : SideBounds(state_);
-    });
-  };
-  if (!twoSides_)
-    return on(state_.CurSide);
-  const std::optional<Bounds> top = on(kTop), bottom = on(kBottom);
-  if (!top || !bottom)
-    return top ? top : bottom;
-  return Bounds{std::min(top->left, bottom->left), std::min(top->top, bottom->top), std::max(top->right, bottom->right),
-                std::max(top->bottom, bottom->bottom)};
+  const Sides sides = twoSides_ ? Sides::Both : Sides::Viewed;
+  if (pins && nails && boxes)
+    return ViewItemBounds(state_, sides, *pins, *nails, *boxes);
+  return ViewBounds(state_, sides);
 }
 
 DrawArea BoardView::Area(std::int32_t stripHeight, std::int32_t statusHeight) const {

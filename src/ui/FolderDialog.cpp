@@ -29,6 +29,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ui/FolderListModel.h"
+#include "ui/Folders.h"
 #include "ui/MessageBoxes.h"
 
 namespace kelvo {
@@ -38,124 +40,6 @@ namespace {
 constexpr int kItemHeight = 16;
 constexpr int kIndentPerLevel = 8;
 const QByteArray kRoot = QByteArrayLiteral("/");
-
-// What a path or a name looks like: bytes that are not UTF-8 show as
-// replacement characters.
-QString Shown(const QByteArray &bytes) { return QString::fromUtf8(bytes); }
-
-// A path for a message: very long ones keep their two ends.
-QString Elided(const QString &path) {
-  constexpr qsizetype kKeep = 80;
-  return path.size() <= 2 * kKeep + 1 ? path : path.left(kKeep) + QChar(0x2026) + path.right(kKeep);
-}
-
-QByteArray Join(const QByteArray &folder, const QByteArray &name) {
-  return folder == kRoot ? kRoot + name : folder + '/' + name;
-}
-
-QByteArray ParentOf(const QByteArray &path) {
-  const qsizetype slash = path.lastIndexOf('/');
-  return slash <= 0 ? kRoot : path.left(slash);
-}
-
-// The working folder, however long its path; "/" with the reason when the
-// system cannot give it (a path past its limit, a folder deleted under us).
-QByteArray WorkingFolder(int &error) {
-  std::vector<char> buf(4096);
-  for (;;) {
-    if (::getcwd(buf.data(), buf.size()))
-      return QByteArray(buf.data());
-    if (errno != ERANGE || buf.size() > (1u << 20)) {
-      error = errno;
-      return kRoot;
-    }
-    buf.resize(buf.size() * 2);
-  }
-}
-
-// An absolute path without "." or ".." steps, repeated or trailing slashes.
-QByteArray CleanAbsolute(const QByteArray &path) {
-  QByteArray full = path;
-  if (!full.startsWith('/')) {
-    int ignored = 0;
-    full = WorkingFolder(ignored) + '/' + full;
-  }
-  std::vector<QByteArray> parts;
-  for (const QByteArray &part : full.split('/')) {
-    if (part.isEmpty() || part == ".")
-      continue;
-    if (part == "..") {
-      if (!parts.empty())
-        parts.pop_back();
-      continue;
-    }
-    parts.push_back(part);
-  }
-  QByteArray clean;
-  for (const QByteArray &part : parts)
-    clean += '/' + part;
-  return clean.isEmpty() ? kRoot : clean;
-}
-
-// `path` if it is a folder, else the nearest folder above it that exists.
-// Empty, with the reason, when the file system refuses to say (a path too
-// long, a loop of links, no permission to look).
-QByteArray NearestExistingFolder(QByteArray path, int &error) {
-  for (;;) {
-    struct stat st {};
-    if (::stat(path.constData(), &st) == 0) {
-      if (S_ISDIR(st.st_mode))
-        return path;
-    } else if (errno != ENOENT && errno != ENOTDIR) {
-      error = errno;
-      return {};
-    }
-    if (path == kRoot)
-      return kRoot;
-    path = ParentOf(path);
-  }
-}
-
-// The subfolders of one folder: what a background listing hands back.
-struct Subfolders {
-  struct Entry {
-    QByteArray name;
-    QString shown;
-  };
-  std::vector<Entry> entries;
-  int error = 0;
-};
-
-// Lists the visible subfolders of `folder` (links to folders count), sorted
-// by name without regard to case. Runs away from the window.
-Subfolders ListSubfolders(const QByteArray &folder) {
-  Subfolders listing;
-  DIR *dir = ::opendir(folder.constData());
-  if (!dir) {
-    listing.error = errno;
-    return listing;
-  }
-  const int fd = ::dirfd(dir);
-  while (const dirent *e = ::readdir(dir)) {
-    if (e->d_name[0] == '.') // ".", ".." and hidden folders
-      continue;
-    bool isDir = e->d_type == DT_DIR;
-    if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
-      struct stat st {};
-      isDir = ::fstatat(fd, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-    }
-    if (isDir) {
-      QByteArray name(e->d_name);
-      listing.entries.push_back({name, Shown(name)});
-    }
-  }
-  ::closedir(dir);
-  std::sort(listing.entries.begin(), listing.entries.end(), [](const Subfolders::Entry &a, const Subfolders::Entry &b) {
-    const int c = a.shown.compare(b.shown, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a.name < b.name;
-  });
-  return listing;
-}
 
 // Indents each folder row by its depth; the text stays the bare folder name.
 class FolderItemDelegate : public QStyledItemDelegate {
@@ -177,78 +61,6 @@ private:
 };
 
 } // namespace
-
-// The rows of the folder list: the opened folder's path from the root down,
-// then its subfolders. Rows are plain values, so tens of thousands of them
-// cost little.
-class FolderListModel : public QAbstractListModel {
-public:
-  FolderListModel(QIcon open, QIcon closed, QObject *parent)
-      : QAbstractListModel(parent), open_(std::move(open)), closed_(std::move(closed)) {}
-
-  int rowCount(const QModelIndex &parent) const override {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-  }
-
-  QVariant data(const QModelIndex &index, int role) const override {
-    if (!index.isValid() || index.row() >= static_cast<int>(rows_.size()))
-      return {};
-    const Row &r = rows_[static_cast<std::size_t>(index.row())];
-    switch (role) {
-    case Qt::DisplayRole:
-      return r.shown;
-    case Qt::DecorationRole:
-      return r.onPath ? open_ : closed_;
-    case Qt::ToolTipRole:
-      return PlainToolTip(Shown(r.path));
-    case FolderDialog::PathRole:
-      return r.path;
-    case FolderDialog::LevelRole:
-      return r.level;
-    default:
-      return {};
-    }
-  }
-
-  // The path from the root down to `folder`; returns the row of `folder`.
-  int ShowPath(const QByteArray &folder) {
-    beginResetModel();
-    rows_.clear();
-    rows_.push_back({kRoot, QStringLiteral("/"), 0, true});
-    QByteArray path;
-    int level = 0;
-    for (const QByteArray &name : folder.split('/')) {
-      if (name.isEmpty())
-        continue;
-      path += '/' + name;
-      rows_.push_back({path, Shown(name), ++level, true});
-    }
-    endResetModel();
-    return static_cast<int>(rows_.size()) - 1;
-  }
-
-  void AddSubfolders(const QByteArray &folder, const Subfolders &listing) {
-    if (listing.entries.empty())
-      return;
-    const int level = rows_.empty() ? 1 : rows_.back().level + 1;
-    const int first = static_cast<int>(rows_.size());
-    beginInsertRows({}, first, first + static_cast<int>(listing.entries.size()) - 1);
-    rows_.reserve(rows_.size() + listing.entries.size());
-    for (const Subfolders::Entry &e : listing.entries)
-      rows_.push_back({Join(folder, e.name), e.shown, level, false});
-    endInsertRows();
-  }
-
-private:
-  struct Row {
-    QByteArray path;
-    QString shown;
-    int level;
-    bool onPath;
-  };
-  std::vector<Row> rows_;
-  QIcon open_, closed_;
-};
 
 // A fixed dialog border: a title and a close box, nothing to resize with.
 FolderDialog::FolderDialog(QWidget *parent)
@@ -322,7 +134,7 @@ void FolderDialog::OpenFolder(const QByteArray &path) {
   int error = 0;
   const QByteArray folder = NearestExistingFolder(wanted, error);
   if (folder.isEmpty()) {
-    SayCannotOpen(QStringLiteral("the folder ") + Elided(Shown(wanted)), error);
+    SayCannotOpen(QStringLiteral("the folder ") + ElidedPath(ShownPath(wanted)), error);
     // Shown for the first time on a folder it cannot open, the list would
     // stay empty: start from the root instead.
     if (model_->rowCount({}) == 0)
@@ -457,7 +269,7 @@ void FolderDialog::FillDrives() {
   const QSignalBlocker quiet(driveSelector_);
   driveSelector_->clear();
   for (const QByteArray &root : MountedRoots())
-    driveSelector_->addItem(style()->standardIcon(QStyle::SP_DriveHDIcon), Shown(root), root);
+    driveSelector_->addItem(style()->standardIcon(QStyle::SP_DriveHDIcon), ShownPath(root), root);
   ShowDriveOf(opened_);
 }
 

@@ -33,8 +33,8 @@ public:
   // Each row of the folder list carries the folder it stands for (its path as
   // bytes, a QByteArray) and its depth below the root ("/" is 0); the depth
   // sets its indentation.
-  static constexpr int PathRole = Qt::UserRole;
-  static constexpr int LevelRole = Qt::UserRole + 1;
+  static constexpr int PathRole = Qt::UserRole;      // FolderListModel's
+  static constexpr int LevelRole = Qt::UserRole + 1; // FolderListModel's
 
   explicit FolderDialog(QWidget *parent = nullptr);
   ~FolderDialog() override;

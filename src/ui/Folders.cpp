@@ -1,12 +1,18 @@
 #include "ui/Folders.h"
 
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QUrl>
+#include <QWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
+
+#include <dirent.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +58,39 @@ std::optional<std::string> DroppedFolder(const QMimeData *data) {
   return std::nullopt;
 }
 
+FolderDrops::FolderDrops(QWidget *target, std::function<void(const std::string &)> load)
+    : QObject(target), load_(std::move(load)) {
+  target->setAcceptDrops(true);
+  target->installEventFilter(this);
+}
+
+bool FolderDrops::eventFilter(QObject *watched, QEvent *e) {
+  switch (e->type()) {
+  case QEvent::DragEnter:
+  case QEvent::DragMove: {
+    auto *drag = static_cast<QDropEvent *>(e);
+    if (DroppedFolder(drag->mimeData()))
+      drag->acceptProposedAction();
+    else
+      drag->ignore();
+    return true;
+  }
+  case QEvent::Drop: {
+    auto *drop = static_cast<QDropEvent *>(e);
+    const std::optional<std::string> folder = DroppedFolder(drop->mimeData());
+    if (!folder) {
+      drop->ignore();
+      return true;
+    }
+    drop->acceptProposedAction();
+    load_(*folder);
+    return true;
+  }
+  default:
+    return QObject::eventFilter(watched, e);
+  }
+}
+
 std::string AbsolutePath(const std::string &path) {
   if (path.empty() || path.front() == '/')
     return path;
@@ -65,16 +104,107 @@ std::string AbsolutePath(const std::string &path) {
   return cwd == "/" ? "/" + path : cwd + "/" + path;
 }
 
-std::string FolderProblem(const std::string &path) {
-  std::string folder = path;
-  while (folder.size() > 1 && folder.back() == '/')
-    folder.pop_back();
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0)
-    return errno == ENOENT || errno == ENOTDIR ? "missing" : std::strerror(errno);
-  if (!S_ISDIR(st.st_mode))
-    return "not a folder";
-  return "";
+namespace {
+
+const QByteArray kRoot = QByteArrayLiteral("/");
+
+} // namespace
+
+QString ShownPath(const QByteArray &bytes) { return QString::fromUtf8(bytes); }
+
+QString ElidedPath(const QString &path) {
+  constexpr qsizetype kKeep = 80;
+  return path.size() <= 2 * kKeep + 1 ? path : path.left(kKeep) + QChar(0x2026) + path.right(kKeep);
+}
+
+QByteArray JoinPath(const QByteArray &folder, const QByteArray &name) {
+  return folder == kRoot ? kRoot + name : folder + '/' + name;
+}
+
+QByteArray ParentFolder(const QByteArray &path) {
+  const qsizetype slash = path.lastIndexOf('/');
+  return slash <= 0 ? kRoot : path.left(slash);
+}
+
+QByteArray WorkingFolder(int &error) {
+  std::vector<char> buf(4096);
+  for (;;) {
+    if (::getcwd(buf.data(), buf.size()))
+      return QByteArray(buf.data());
+    if (errno != ERANGE || buf.size() > (1u << 20)) {
+      error = errno;
+      return kRoot;
+    }
+    buf.resize(buf.size() * 2);
+  }
+}
+
+QByteArray CleanAbsolute(const QByteArray &path) {
+  QByteArray full = path;
+  if (!full.startsWith('/')) {
+    int ignored = 0;
+    full = WorkingFolder(ignored) + '/' + full;
+  }
+  std::vector<QByteArray> parts;
+  for (const QByteArray &part : full.split('/')) {
+    if (part.isEmpty() || part == ".")
+      continue;
+    if (part == "..") {
+      if (!parts.empty())
+        parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  QByteArray clean;
+  for (const QByteArray &part : parts)
+    clean += '/' + part;
+  return clean.isEmpty() ? kRoot : clean;
+}
+
+QByteArray NearestExistingFolder(QByteArray path, int &error) {
+  for (;;) {
+    struct stat st {};
+    if (::stat(path.constData(), &st) == 0) {
+      if (S_ISDIR(st.st_mode))
+        return path;
+    } else if (errno != ENOENT && errno != ENOTDIR) {
+      error = errno;
+      return {};
+    }
+    if (path == kRoot)
+      return kRoot;
+    path = ParentFolder(path);
+  }
+}
+
+Subfolders ListSubfolders(const QByteArray &folder) {
+  Subfolders listing;
+  DIR *dir = ::opendir(folder.constData());
+  if (!dir) {
+    listing.error = errno;
+    return listing;
+  }
+  const int fd = ::dirfd(dir);
+  while (const dirent *e = ::readdir(dir)) {
+    if (e->d_name[0] == '.') // ".", ".." and hidden folders
+      continue;
+    bool isDir = e->d_type == DT_DIR;
+    if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+      struct stat st {};
+      isDir = ::fstatat(fd, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    }
+    if (isDir) {
+      QByteArray name(e->d_name);
+      listing.entries.push_back({name, ShownPath(name)});
+    }
+  }
+  ::closedir(dir);
+  std::sort(listing.entries.begin(), listing.entries.end(), [](const Subfolders::Entry &a, const Subfolders::Entry &b) {
+    const int c = a.shown.compare(b.shown, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a.name < b.name;
+  });
+  return listing;
 }
 
 } // namespace kelvo

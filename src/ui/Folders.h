@@ -1,11 +1,18 @@
-// Where boards come from: the program's own folder, and folders dropped onto
-// the window. Paths stay the bytes the file system gave.
+// Where boards come from: the program's own folder, folders dropped onto the
+// window, and the folders the chooser lists. Paths stay the bytes the file
+// system gave.
 #pragma once
 
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QMimeData;
+class QWidget;
 
 namespace kelvo {
 
@@ -16,10 +23,55 @@ std::string ProgramFolder();
 // the five board files (then its folder). Nothing for anything else.
 std::optional<std::string> DroppedFolder(const QMimeData *data);
 
+// Makes `target` take drops of what DroppedFolder names, handing the folder
+// to `load`; anything else gets no drop cursor.
+class FolderDrops : public QObject {
+public:
+  FolderDrops(QWidget *target, std::function<void(const std::string &)> load);
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+  std::function<void(const std::string &)> load_;
+};
+
 // `path` made absolute against the working folder, as bytes.
 std::string AbsolutePath(const std::string &path);
 
-// Why `folder` cannot hold a board at all, or "" when it is a folder.
-std::string FolderProblem(const std::string &folder);
+// Paths as bytes, for the folder chooser.
+
+// What a path or a name looks like: bytes that are not UTF-8 show as
+// replacement characters.
+QString ShownPath(const QByteArray &bytes);
+// A path for a message: very long ones keep their two ends.
+QString ElidedPath(const QString &path);
+// `name` in `folder`.
+QByteArray JoinPath(const QByteArray &folder, const QByteArray &name);
+// The folder that holds `path`; "/" for the root and its entries.
+QByteArray ParentFolder(const QByteArray &path);
+// The working folder, however long its path; "/" with the reason when the
+// system cannot give it (a path past its limit, a folder deleted under us).
+QByteArray WorkingFolder(int &error);
+// An absolute path without "." or ".." steps, repeated or trailing slashes.
+QByteArray CleanAbsolute(const QByteArray &path);
+// `path` if it is a folder, else the nearest folder above it that exists.
+// Empty, with the reason, when the file system refuses to say (a path too
+// long, a loop of links, no permission to look).
+QByteArray NearestExistingFolder(QByteArray path, int &error);
+
+// The subfolders of one folder: what a background listing hands back.
+struct Subfolders {
+  struct Entry {
+    QByteArray name;
+    QString shown;
+  };
+  std::vector<Entry> entries;
+  int error = 0;
+};
+
+// Lists the visible subfolders of `folder` (links to folders count), sorted
+// by name without regard to case. Runs away from the window.
+Subfolders ListSubfolders(const QByteArray &folder);
 
 } // namespace kelvo

@@ -8,6 +8,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "ui/Commands.h"
+
 namespace kelvo {
 
 namespace {
@@ -17,6 +19,20 @@ namespace {
 constexpr int kEntryRole = Qt::UserRole + 1;
 
 } // namespace
+
+std::vector<HelpEntry> CommandEntries(Commands &commands) {
+  std::vector<HelpEntry> entries;
+  for (const Command &c : CommandTable()) {
+    HelpEntry entry{QString::fromLatin1(c.title), KeysText(c), {}, {}};
+    if (c.runnable) {
+      const CommandId id = c.id;
+      entry.run = [&commands, id] { commands.Run(id); };
+      entry.available = [&commands, id] { return commands.Runnable(id); };
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
 
 HelpWindow::HelpWindow(std::vector<HelpEntry> entries, QWidget *parent)
     : QWidget(parent, Qt::Tool), entries_(std::move(entries)) {

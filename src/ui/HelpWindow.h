@@ -25,6 +25,11 @@ struct HelpEntry {
   std::function<bool()> available;
 };
 
+class Commands;
+
+// Every row of the command table, each running its command where it runs one.
+std::vector<HelpEntry> CommandEntries(Commands &commands);
+
 class HelpWindow : public QWidget {
   Q_OBJECT
 

@@ -5,14 +5,10 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPrinter>
-#include <cerrno>
-#include <cstring>
 #include <memory>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "board/BoardFiles.h"
+#include "ui/AtomicFile.h"
 #include "ui/BoardView.h"
 #include "ui/QtSurface.h"
 #include "view/Drawing.h"
@@ -37,9 +33,7 @@ void DrawCaption(QImage &image, int top, const QString &caption, const QFont &fo
 } // namespace
 
 QString CaptionText(const BoardState &s, const QDateTime &when, bool twoSides) {
-  std::string folder = s.DataDir;
-  while (folder.size() > 1 && folder.back() == '/')
-    folder.pop_back();
+  const std::string folder = FolderPath(s.DataDir);
   static const char *const kTurns[] = {"0", "90", "180", "270"};
   const QString dot = QStringLiteral(" \u00B7 ");
   return QString::fromUtf8(folder.data(), static_cast<qsizetype>(folder.size())) + dot +
@@ -74,8 +68,7 @@ QImage FittedPicture(const BoardState &s, QSize size, const SideStr &side, const
   view.SetTwoSides(twoSides);
   view.Resize(QSize(size.width(), boardHeight));
   view.PrepareSurfaces();
-  if (const std::optional<Bounds> b = view.Extent())
-    FitBounds(*copy, view.Area(0, 0), *b);
+  FitView(*copy, view.Area(0, 0), twoSides ? Sides::Both : Sides::Viewed);
   view.Draw(true);
   view.Flush();
   QImage picture(size, QImage::Format_RGB32);
@@ -106,11 +99,8 @@ bool PrintBoard(QPrinter &printer, const BoardState &s, const QString &caption, 
 }
 
 QString DefaultExportName(const BoardState &s, const QDate &date, bool twoSides) {
-  std::string folder = s.DataDir;
-  while (!folder.empty() && folder.back() == '/')
-    folder.pop_back();
-  const std::size_t slash = folder.rfind('/');
-  QString name = QString::fromUtf8(folder.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
+  const std::string folder = FolderName(s.DataDir);
+  QString name = folder == "/" ? QString() : QString::fromUtf8(folder.c_str());
   // Only letters, digits and a few marks: the name must be good anywhere.
   for (QChar &c : name)
     if (!(c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char('.')))
@@ -135,38 +125,7 @@ bool WritePng(const QImage &image, const std::string &path, QString &error) {
       return false;
     }
   }
-  auto systemError = [&error](int err) {
-    error = QString::fromLocal8Bit(std::strerror(err));
-    return false;
-  };
-  // Into a new file beside the target, then renamed over it: the path's own
-  // bytes all the way, and no half-written picture if anything fails.
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0)
-    return systemError(errno);
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  std::size_t done = 0;
-  while (done < static_cast<std::size_t>(png.size())) {
-    const ssize_t n = ::write(fd, png.constData() + done, static_cast<std::size_t>(png.size()) - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : EIO;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return systemError(err);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return systemError(err);
-  }
-  return true;
+  return WriteFileAtomically(path, png, error);
 }
 
 } // namespace kelvo

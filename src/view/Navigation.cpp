@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "view/Panes.h"
 #include "view/Transforms.h"
 
 namespace kelvo {
@@ -26,6 +27,13 @@ private:
   Bounds b_;
   bool any_ = false;
 };
+
+std::optional<Bounds> Union(const std::optional<Bounds> &a, const std::optional<Bounds> &b) {
+  if (!a || !b)
+    return a ? a : b;
+  return Bounds{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+                std::max(a->bottom, b->bottom)};
+}
 
 } // namespace
 
@@ -79,9 +87,23 @@ std::optional<std::int32_t> FitScale(const Bounds &b, const DrawArea &area, std:
   return std::max(kMinZoomScale, static_cast<std::int32_t>(scale));
 }
 
-std::int32_t LargestZoomScale(const BoardState &s, const DrawArea &area) {
+std::optional<Bounds> ViewBounds(BoardState &s, Sides sides) {
+  if (sides == Sides::Viewed)
+    return SideBounds(s);
+  return Union(OnSide(s, kTop, [&] { return SideBounds(s); }), OnSide(s, kBottom, [&] { return SideBounds(s); }));
+}
+
+std::optional<Bounds> ViewItemBounds(BoardState &s, Sides sides, const std::vector<std::uint32_t> &pins,
+                                     const std::vector<std::uint32_t> &nails, const std::vector<std::uint32_t> &boxes) {
+  if (sides == Sides::Viewed)
+    return ItemBounds(s, pins, nails, boxes);
+  return Union(OnSide(s, kTop, [&] { return ItemBounds(s, pins, nails, boxes); }),
+               OnSide(s, kBottom, [&] { return ItemBounds(s, pins, nails, boxes); }));
+}
+
+std::int32_t LargestZoomScale(BoardState &s, const DrawArea &area, Sides sides) {
   std::int32_t largest = kMaxZoomScale;
-  if (const std::optional<Bounds> b = SideBounds(s))
+  if (const std::optional<Bounds> b = ViewBounds(s, sides))
     if (const std::optional<std::int32_t> fit = FitScale(*b, area))
       largest = std::max(largest, *fit);
   return largest;
@@ -133,8 +155,8 @@ bool FitBounds(BoardState &s, const DrawArea &area, const Bounds &b, std::int32_
   return true;
 }
 
-bool FitView(BoardState &s, const DrawArea &area) {
-  const std::optional<Bounds> b = SideBounds(s);
+bool FitView(BoardState &s, const DrawArea &area, Sides sides) {
+  const std::optional<Bounds> b = ViewBounds(s, sides);
   return b && FitBounds(s, area, *b);
 }
 

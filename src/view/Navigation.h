@@ -50,9 +50,22 @@ std::optional<Bounds> SideBounds(const BoardState &s);
 // is too small to hold anything or `b` has no extent.
 std::optional<std::int32_t> FitScale(const Bounds &b, const DrawArea &area, std::int32_t margin = kFitMargin);
 
+// What a view shows: the side viewed alone, or both sides at once (the
+// two-side view, whose panes share one mapping).
+enum class Sides { Viewed, Both };
+
+// The extent the view shows: SideBounds of the viewed side, or with
+// Sides::Both the union of both sides' extents.
+std::optional<Bounds> ViewBounds(BoardState &s, Sides sides);
+
+// The extent of the given items that the view shows: those on the viewed
+// side, or with Sides::Both those on either side.
+std::optional<Bounds> ViewItemBounds(BoardState &s, Sides sides, const std::vector<std::uint32_t> &pins,
+                                     const std::vector<std::uint32_t> &nails, const std::vector<std::uint32_t> &boxes);
+
 // The largest Scale the wheel and the pinch reach: 25000, or the scale that
-// fits the viewed side if that is larger.
-std::int32_t LargestZoomScale(const BoardState &s, const DrawArea &area);
+// fits what the view shows (ViewBounds) into `area` if that is larger.
+std::int32_t LargestZoomScale(BoardState &s, const DrawArea &area, Sides sides = Sides::Viewed);
 
 // Zooms by `factor` about client pixel (x, y): above 1 the picture grows. The
 // board point under (x, y) stays there (within the pixel that truncation
@@ -63,10 +76,10 @@ void ZoomAbout(BoardState &s, std::int32_t x, std::int32_t y, double factor, std
 // Moves the picture by (dx, dy) pixels, right and down for positive values.
 void PanPixels(BoardState &s, double dx, double dy);
 
-// Fits the viewed side into `area`: FitScale, then its extent centred in the
-// area. Rotation and side stay. False, with nothing changed, when there is
-// nothing to fit or no room for it.
-bool FitView(BoardState &s, const DrawArea &area);
+// Fits what the view shows (ViewBounds) into `area`: FitScale, then its
+// extent centred in the area. Rotation and side stay. False, with nothing
+// changed, when there is nothing to fit or no room for it.
+bool FitView(BoardState &s, const DrawArea &area, Sides sides = Sides::Viewed);
 
 // Brings the middle of `b` to the middle of `area`, keeping the scale.
 void CentreOnBounds(BoardState &s, const DrawArea &area, const Bounds &b);

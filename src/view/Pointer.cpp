@@ -135,6 +135,21 @@ std::string DescribeItem(const BoardState &s, const ItemRef &item) {
          std::to_string(p.Probe);
 }
 
+const SideStr *ItemSide(const BoardState &s, const ItemRef &item) {
+  if (item.index < 1)
+    return nullptr;
+  if (item.isPin)
+    return item.index <= s.PinCount ? &s.Pins[item.index].Side : nullptr;
+  return item.index <= s.NailCount ? &s.Nails[item.index].Side : nullptr;
+}
+
+std::optional<ItemRef> PickedItem(const BoardState &s) {
+  const ItemRef item{s.SelIsPin, s.SelIndex};
+  if (s.SelColor == 0 || !ItemSide(s, item))
+    return std::nullopt;
+  return item;
+}
+
 void ReleasePick(BoardState &s, DrawSurface &c) {
   if (s.SelColor != 0 && HasUsableScale(s))
     RestorePrevious(s, c, MarkerSize(s));

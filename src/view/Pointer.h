@@ -24,6 +24,13 @@ struct ItemRef {
   bool operator==(const ItemRef &) const = default;
 };
 
+// The side an item lies on; null when its slot holds no loaded item.
+const SideStr *ItemSide(const BoardState &s, const ItemRef &item);
+
+// The item picked last, while its marker shows (SelColor not 0); nothing
+// otherwise, or when its slot no longer holds a loaded item.
+std::optional<ItemRef> PickedItem(const BoardState &s);
+
 // Picks exactly that item, as a click on it alone would: the previous pick
 // restored, its fields shown, its marker in the pick colour. False when it is
 // not on the viewed side (or not loaded).

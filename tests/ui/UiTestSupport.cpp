@@ -53,6 +53,10 @@ void WindowOnBoard::CloseWindow() {
   dir.reset();
 }
 
+void ClickBoard(MainWindow &window, QPoint boardPixel, Qt::KeyboardModifiers modifiers, Qt::MouseButton button) {
+  QTest::mouseClick(&window.Canvas(), button, modifiers, window.Canvas().FromBoard(boardPixel));
+}
+
 void WhenModal(std::function<void(QWidget *)> answer, int timeoutMs) {
   // A timer owned by the application: if the test ends before a modal shows,
   // it goes with the application rather than outlive it.

@@ -14,10 +14,17 @@
 #include "BoardWriter.h"
 #include "board/BoardState.h"
 #include "support/TempDir.h"
+#include "ui/BoardCanvas.h"
+#include "ui/BoardCommands.h"
+#include "ui/BoardSession.h"
 #include "ui/ComponentSearchDialog.h"
+#include "ui/FindController.h"
 #include "ui/FolderDialog.h"
 #include "ui/MainWindow.h"
+#include "ui/PictureCommands.h"
 #include "ui/ProbeSearchDialog.h"
+#include "ui/QtSurface.h"
+#include "ui/UserSettings.h"
 
 namespace kelvo::test {
 
@@ -47,6 +54,13 @@ struct WindowOnBoard {
   [[nodiscard]] bool ResizeFrame(int width, int height);
   void CloseWindow();
 };
+
+// A click on the board at a board pixel, straight to the canvas: also at a
+// pixel that the window does not show (past its edge).
+void ClickBoard(MainWindow &window, QPoint boardPixel, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                Qt::MouseButton button = Qt::LeftButton);
+// An event for the canvas at a board pixel: its own point there.
+inline QPoint CanvasPoint(MainWindow &window, QPoint boardPixel) { return window.Canvas().FromBoard(boardPixel); }
 
 template <typename T> T *Child(QWidget *parent, const QString &name) {
   T *w = parent->findChild<T *>(name);

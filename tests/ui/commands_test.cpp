@@ -84,7 +84,7 @@ class CommandsTest : public QObject, kelvo::test::WindowOnBoard {
       std::filesystem::remove(dir->File(dropFile));
       SeenBox box;
       AnswerMessageBox(&box);
-      form->RunCommand([this] { form->LoadAndShow(); });
+      form->RunCommand([this] { form->Session().LoadAndShow(); });
       QVERIFY(box.seen);
       QCOMPARE(box.text, QStringLiteral("Files not find!"));
     }
@@ -107,8 +107,8 @@ private slots:
 
   void probeSearchGoesHomeResetsAndMarksTheThreeLines() {
     Start();
-    state->Nails[3].Color = 16;                        // an earlier highlight that must go
-    form->RunCommand([this] { form->TurnQuarter(); }); // a turn the search undoes
+    state->Nails[3].Color = 16; // an earlier highlight that must go
+    form->Run(CommandId::Turn); // a turn the search undoes
     form->Surface().SetStatusText(0, "Part:U12");
     AnswerSearch({"117", "", "5"});
     Click("probeSearchButton");
@@ -146,7 +146,7 @@ private slots:
     b.Pins[2].Color = 17;
     b.Parts[1].Color = 13;
     Start(b);
-    form->RunCommand([this] { form->FlipSide(); });
+    form->Run(CommandId::Flip);
     AnswerSearch({});
     Click("probeSearchButton");
     QCOMPARE(PinColor(3), 1);
@@ -158,8 +158,8 @@ private slots:
     BoardDescription b = Board();
     b.Pins[2].Color = 17;
     Start(b);
-    form->RunCommand([this] { form->PanRight(); });
-    form->RunCommand([this] { form->FlipSide(); });
+    form->Run(CommandId::PanRight);
+    form->Run(CommandId::Flip);
     const double x = state->Pins[1].X;
     form->Surface().SetStatusText(0, "Part:U12");
     AnswerSearch({"117"}, false);
@@ -173,7 +173,7 @@ private slots:
 
   void malformedItemShowsTheErrorBoxKeepsEarlierMarksAndRedrawsAfterTheBox() {
     Start();
-    form->RunCommand([this] { form->PanRight(); });
+    form->Run(CommandId::PanRight);
     AnswerSearch({"5,7a,117", "118"});
     SeenBox box;
     // The error box opens after the dialog closes.
@@ -272,7 +272,7 @@ private slots:
 
   void cancelledLoadChangesNothingEvenAfterMovingInTheDialog() {
     Start();
-    form->RunCommand([this] { form->PanRight(); });
+    form->Run(CommandId::PanRight);
     const std::string before = state->DataDir;
     const double x = state->Pins[1].X;
     TempDir other;
@@ -291,9 +291,9 @@ private slots:
     BoardDescription b = Board();
     b.Parts[0].Color = 13;
     Start(b);
-    form->RunCommand([this] { form->PanRight(); });
-    form->RunCommand([this] { form->TurnQuarter(); });
-    form->RunCommand([this] { form->FlipSide(); });
+    form->Run(CommandId::PanRight);
+    form->Run(CommandId::Turn);
+    form->Run(CommandId::Flip);
     AnswerSearch({"5"});
     Click("probeSearchButton");
     form->Surface().SetStatusText(0, "Part:U12");
@@ -325,7 +325,7 @@ private slots:
     QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
     QCOMPARE(form->StatusText(0), QStringLiteral("Part:"));
 
-    form->Button("redrawButton")->setEnabled(false);
+    form->CommandSet().SetBoardShown(false); // as after a load that failed
     form->Surface().SetStatusText(0, "Part:U12");
     SeenBox second;
     AnswerMessageBox(&second);

@@ -71,10 +71,10 @@ class FindTest : public QObject, kelvo::test::WindowOnBoard {
     MakeWindow(Board(), true);
     QVERIFY(ShowWindow());
     QVERIFY(ResizeWindow(1200, 800));
-    form->RunCommand([this] { form->ShowHomeView(); });
+    form->Run(CommandId::HomeView);
   }
 
-  FindWindow *Find() { return form->Find(); }
+  FindWindow *Find() { return form->Finder().Window(); }
   QAbstractItemModel *Rows() { return Find()->findChild<QTableView *>(QStringLiteral("findResults"))->model(); }
   QStringList RowTexts() {
     QStringList rows;
@@ -189,7 +189,7 @@ private slots:
     // R12's box (5900..6600) and nail 7 (5000, 3000) fill the area less a
     // margin: everything found lies inside it, and the scale grew.
     QVERIFY(state->Scale < 8000);
-    const DrawArea area = form->BoardArea();
+    const DrawArea area = form->Canvas().BoardArea();
     for (const QPoint p :
          {PinPixel(4), PinPixel(5), QPoint(ToScreen(*state, state->Nails[2].X), ToScreen(*state, state->Nails[2].Y))})
       QVERIFY(p.x() >= 40 && p.x() <= area.width - 40 && p.y() >= area.top + 40 &&
@@ -206,7 +206,7 @@ private slots:
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
     QVERIFY(state->CurSide == kBottom); // R12 lies below
     // In the middle of what the find window leaves of the board.
-    const DrawArea area = form->UncoveredArea();
+    const DrawArea area = form->Finder().UncoveredArea();
     const QPoint at = PinPixel(5);
     QVERIFY(std::abs(at.x() - (area.left + area.width / 2)) <= 1);
     QVERIFY(std::abs(at.y() - (area.top + area.height / 2)) <= 1);
@@ -289,7 +289,7 @@ private slots:
       huge += QStringLiteral("FAIL U9.42 measured 1.2k GND #163 in a line of a long report\n");
     Find()->SetText(huge);
     QVERIFY(Find()->Matching());
-    form->RunCommand([this] { form->Redraw(); }); // the board answers meanwhile
+    form->Run(CommandId::Redraw); // the board answers meanwhile
     QCOMPARE(form->StatusText(0), QStringLiteral("Part:"));
     QTRY_VERIFY_WITH_TIMEOUT(!Find()->Matching(), 60000);
     QCOMPARE(RowTexts().first(), QStringLiteral("U9.42|pin|1 pin \u00B7 top"));
@@ -306,7 +306,7 @@ private slots:
     b.Pins[0].Part = "Q7";
     WriteBoard(other.Path(), b);
     state->DataDir = other.Folder();
-    form->RunCommand([this] { form->LoadAndShow(); });
+    form->RunCommand([this] { form->Session().LoadAndShow(); });
     QTRY_COMPARE(RowTexts(), QStringList{QStringLiteral("Q7|part|1 pin \u00B7 top")});
   }
 };

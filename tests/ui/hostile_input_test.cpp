@@ -64,7 +64,7 @@ class HostileInputTest : public QObject, kelvo::test::WindowOnBoard {
     // A fixed window, whatever the screen: Scale 10240 is ten units a pixel.
     QVERIFY(ResizeWindow(900, 700));
     state->Scale = 10240;
-    form->RunCommand([this] { form->Redraw(); });
+    form->Run(CommandId::Redraw);
   }
 
   // Loads `folderPath` as Load would after OK, answering the box it may show.
@@ -72,12 +72,12 @@ class HostileInputTest : public QObject, kelvo::test::WindowOnBoard {
     SeenBox box;
     AnswerMessageBox(&box);
     state->DataDir = folderPath + "/";
-    form->RunCommand([this] { form->LoadAndShow(); });
+    form->RunCommand([this] { form->Session().LoadAndShow(); });
     return box;
   }
 
   void Click(int x, int y) {
-    QTest::mouseClick(form.get(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    kelvo::test::ClickBoard(*form, QPoint(x, y));
     QCoreApplication::processEvents();
   }
 
@@ -170,7 +170,7 @@ private slots:
   void failedLoadLeavesTheBoardItsHomePointAndItsPictureAsTheyWere() {
     Start(Board());
     Click(401, 399);
-    form->RunCommand([this] { form->PanRight(); });
+    form->Run(CommandId::PanRight);
     const BoardSnapshot board(*state);
     const QImage picture = form->Surface().Image().copy();
     const double homeX = state->HomeX, homeY = state->HomeY;
@@ -189,7 +189,7 @@ private slots:
     QCOMPARE(state->HomeY, homeY);
     QVERIFY(!form->Button(QStringLiteral("redrawButton"))->isEnabled());
     // The keys still work on the board that stayed; home is where it loaded.
-    form->RunCommand([this] { form->ShowHomeView(); });
+    form->Run(CommandId::HomeView);
     QCOMPARE(state->Pins[1].X, 4000.0);
   }
 

@@ -119,7 +119,7 @@ private slots:
     const int frame = form->frameGeometry().width() - form->width();
     form->setGeometry(10, 10, width - frame, 600);
     QTRY_COMPARE(form->frameGeometry().width(), width);
-    form->LoadAndShow();
+    form->Session().LoadAndShow();
     QCOMPARE(state->Scale, scale);
   }
 
@@ -191,9 +191,9 @@ private slots:
     form->showNormal();
     form->setGeometry(0, 0, 900, 700);
     QTRY_COMPARE(form->width(), 900);
-    form->RunCommand([this] { form->Redraw(); });
+    form->Run(CommandId::Redraw);
     state->Scale = 10240; // 10 world units per pixel: pin U12.3 at (400, 400)
-    form->RunCommand([this] { form->Redraw(); });
+    form->Run(CommandId::Redraw);
     const QImage img = form->Surface().Image();
     // Outline from (200, 200) to (1200, 200): red along y = 200.
     QCOMPARE(img.pixelColor(600, 200), QColor(255, 0, 0));

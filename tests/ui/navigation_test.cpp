@@ -64,7 +64,7 @@ class NavigationTest : public QObject, kelvo::test::WindowOnBoard {
     QVERIFY(ShowWindow());
     QVERIFY(ResizeFrame(kOuterWidth, kOuterHeight));
     state->Scale = scale;
-    form->RunCommand([this] { form->Redraw(); });
+    form->Run(CommandId::Redraw);
   }
 
   QWindow *Window() { return form->windowHandle(); }
@@ -81,7 +81,7 @@ class NavigationTest : public QObject, kelvo::test::WindowOnBoard {
   }
   // Picks pin 1 and checks the four fields it shows.
   void PickPinOne() {
-    QTest::mouseClick(Window(), Qt::LeftButton, Qt::NoModifier, PinPixel(1) + QPoint(1, -1));
+    kelvo::test::ClickBoard(*form, PinPixel(1) + QPoint(1, -1));
     QCOMPARE(Fields(), (QStringList{"Part:U12", "Pin:3", "Net:GND", "Probe:117"}));
   }
   // The lime marker of the pick around pixel p.
@@ -202,7 +202,7 @@ private slots:
     PickPinOne();
     const std::uint8_t rotation = state->Rotation;
     QTest::keyClick(form.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    const DrawArea area = form->BoardArea();
+    const DrawArea area = form->Canvas().BoardArea();
     QCOMPARE(area.top, 41);
     QCOMPARE(area.height, form->height() - 41 - 21);
     // 8000 x 5000 units in (width - 32) x (height - 32) pixels.
@@ -234,8 +234,9 @@ private slots:
     QFETCH(QString, text);
     Start(); // markers of two pixels: pin U12.3 at (384, 384), nail 117 at (640, 384)
     const QPoint at = item == 0 ? QPoint(385, 383) : item == 1 ? QPoint(641, 383) : QPoint(500, 500);
-    QHelpEvent help(QEvent::ToolTip, at, form->mapToGlobal(at));
-    QCoreApplication::sendEvent(form.get(), &help);
+    const QPoint local = kelvo::test::CanvasPoint(*form, at);
+    QHelpEvent help(QEvent::ToolTip, local, form->Canvas().mapToGlobal(local));
+    QCoreApplication::sendEvent(&form->Canvas(), &help);
     if (text.isEmpty()) {
       QVERIFY(!QToolTip::isVisible());
     } else {
@@ -249,9 +250,10 @@ private slots:
     Start();
     const QPoint at = PinPixel(1);
     const double pinX = state->Pins[1].X;
-    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, at, at,
-                              form->mapToGlobal(at), 0.25, QPointF());
-    QCoreApplication::sendEvent(form.get(), &pinch);
+    const QPoint local = kelvo::test::CanvasPoint(*form, at);
+    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, local, local,
+                              form->Canvas().mapToGlobal(local), 0.25, QPointF());
+    QCoreApplication::sendEvent(&form->Canvas(), &pinch);
     QCOMPARE(state->Scale, 6400);
     QVERIFY(std::abs(ToScreen(*state, state->Pins[1].X) - at.x()) <= 1);
     QVERIFY(state->Pins[1].X != pinX);

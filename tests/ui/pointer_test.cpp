@@ -78,7 +78,7 @@ class PointerTest : public QObject, kelvo::test::WindowOnBoard {
     QCOMPARE(state->PinCount, 10);
     QVERIFY(ResizeFrame(kOuterWidth, kOuterHeight));
     state->Scale = scale;
-    form->RunCommand([this] { form->Redraw(); });
+    form->Run(CommandId::Redraw);
   }
 
   QWindow *Window() { return form->windowHandle(); }
@@ -247,7 +247,7 @@ private slots:
     const QImage before = Image();
     Press(Qt::RightButton, press);
     QVERIFY(state->Dragging);
-    QCOMPARE(form->RightPress(), press);
+    QCOMPARE(form->Canvas().Pointer().RightPress(), press);
     QCOMPARE(Image(), before); // the press draws nothing
 
     const QPoint a = press + QPoint(150, 70), b = press + QPoint(40, 160);
@@ -289,7 +289,7 @@ private slots:
     Press(Qt::LeftButton, {300, 150}); // right still held; nothing to pick there
     QCOMPARE(Image(), before);
     QVERIFY(state->Dragging);
-    QCOMPARE(form->RightPress(), QPoint(300, 150));
+    QCOMPARE(form->Canvas().Pointer().RightPress(), QPoint(300, 150));
     Move({320, 170});
     Release(Qt::LeftButton, {320, 170}); // any release ends the drag
     QVERIFY(!state->Dragging);
@@ -388,7 +388,7 @@ private slots:
     Release(Qt::RightButton, {260, 170});
     Click({600, 500});
     QCOMPARE(state->Scale, scale);
-    form->RunCommand([this] { form->Redraw(); });
+    form->Run(CommandId::Redraw);
     const QImage img = Image();
     QCOMPARE(Count(img, img.rect(), QColor(255, 255, 0)), 0); // blue inverted over black
   }

@@ -68,9 +68,9 @@ class TwoSidesTest : public QObject, kelvo::test::WindowOnBoard {
     MakeWindow(Board(), false);
     QVERIFY(ShowWindow());
     QVERIFY(ResizeWindow(1200, 800));
-    form->RunCommand([this] { form->ShowHomeView(); });
+    form->Run(CommandId::HomeView);
     state->Scale = kScale;
-    form->RunCommand([this] { form->Redraw(); });
+    form->Run(CommandId::Redraw);
   }
   void ToggleWithKeys() { QTest::keyClick(form.get(), Qt::Key_B, Qt::ControlModifier); }
 
@@ -87,7 +87,7 @@ class TwoSidesTest : public QObject, kelvo::test::WindowOnBoard {
     const bool mirrored = state->Pins[k].Side == kBottom;
     return Shown(k) + QPoint(mirrored ? -1 : 1, -1);
   }
-  QImage Picture() { return form->View().Picture(); }
+  QImage Picture() { return form->Canvas().View().Picture(); }
   QStringList Fields() const {
     return {form->StatusText(0), form->StatusText(1), form->StatusText(2), form->StatusText(3)};
   }
@@ -102,9 +102,9 @@ private slots:
 
   void ctrlBShowsEachSideInItsPaneAndBackKeepsTheView() {
     Start();
-    QVERIFY(!form->TwoSides());
+    QVERIFY(!form->Canvas().View().TwoSides());
     ToggleWithKeys();
-    QVERIFY(form->TwoSides());
+    QVERIFY(form->Canvas().View().TwoSides());
     const TwoSideLayout l = Layout();
     QImage img = Picture();
     QCOMPARE(img.size(), form->size());
@@ -124,7 +124,7 @@ private slots:
     const std::int32_t scale = state->Scale;
     const QPoint pin = Local(1);
     ToggleWithKeys();
-    QVERIFY(!form->TwoSides());
+    QVERIFY(!form->Canvas().View().TwoSides());
     QCOMPARE(state->Scale, scale);
     QCOMPARE(Local(1), pin);
     QCOMPARE(state->CurSide, kTop);
@@ -222,9 +222,9 @@ private slots:
     Start();
     ToggleWithKeys();
     QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
-    QVERIFY(form->Find());
-    form->Find()->SetText(QStringLiteral("GND VCC"));
-    QTRY_VERIFY(!form->Find()->Matching());
+    QVERIFY(form->Finder().Window());
+    form->Finder().Window()->SetText(QStringLiteral("GND VCC"));
+    QTRY_VERIFY(!form->Finder().Window()->Matching());
     QCOMPARE(state->Marks.FoundPins, (std::vector<std::uint32_t>{1, 2, 3}));
     const QImage img = Picture();
     QVERIFY(CountNear(img, Shown(1), 10, kFound) > 10);
@@ -239,7 +239,7 @@ private slots:
     ToggleWithKeys();
     const std::string path = dir->Path() + "/both.png";
     QString error;
-    QVERIFY2(form->ExportTo(path, error), qPrintable(error));
+    QVERIFY2(form->Pictures().ExportTo(path, error), qPrintable(error));
     const QImage png(QString::fromStdString(path));
     QCOMPARE(png.width(), form->width());
     QCOMPARE(png.pixelColor(Layout().top.width + 1, 200), kDivider);
@@ -257,9 +257,9 @@ private slots:
     help->SetFilter(QStringLiteral("ctrl+b"));
     QCOMPARE(help->ShownCommands(), QStringList{QStringLiteral("Two sides")});
     QVERIFY(help->Run(QStringLiteral("Two sides")));
-    QVERIFY(form->TwoSides());
+    QVERIFY(form->Canvas().View().TwoSides());
     QVERIFY(help->Run(QStringLiteral("Two sides")));
-    QVERIFY(!form->TwoSides());
+    QVERIFY(!form->Canvas().View().TwoSides());
     // A row that only tells runs nothing; nor does a name it lacks.
     QVERIFY(!help->Run(QStringLiteral("Trace a net")));
     QVERIFY(!help->Run(QStringLiteral("Two sides\n")));
@@ -268,13 +268,13 @@ private slots:
     state->DataDir = dir->Path() + "/nothing-here/";
     kelvo::test::SeenBox box;
     kelvo::test::AnswerMessageBox(&box);
-    form->RunCommand([this] { form->LoadAndShow(); });
+    form->RunCommand([this] { form->Session().LoadAndShow(); });
     QCOMPARE(box.text, QStringLiteral("Files not find!"));
-    QVERIFY(!form->BoardShown());
+    QVERIFY(!form->CommandSet().BoardShown());
     QVERIFY(!help->Run(QStringLiteral("Two sides")));
     QVERIFY(!help->Run(QStringLiteral("Zoom in")));
     ToggleWithKeys(); // nor does the key
-    QVERIFY(!form->TwoSides());
+    QVERIFY(!form->Canvas().View().TwoSides());
   }
 };
 

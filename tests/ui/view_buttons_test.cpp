@@ -124,21 +124,21 @@ private slots:
     Start();
     if (turnedAndPannedFirst) {
       form->RunCommand([this] {
-        form->TurnQuarter();
-        form->PanRight();
-        form->PanDown();
+        form->Run(CommandId::Turn);
+        form->Run(CommandId::PanRight);
+        form->Run(CommandId::PanDown);
       });
       QCOMPARE(state->Rotation, 1);
       QCOMPARE(state->Pins[1].X, 2000.0);
       QCOMPARE(state->Pins[1].Y, 6500.0);
     }
     state->Scale = startScale;
-    form->RunCommand([this] { form->Redraw(); });
+    form->Run(CommandId::Redraw);
 
     // Pick pin U12 first, so that there is something to forget.
     const QPoint pin(ToScreen(*state, state->Pins[1].X), ToScreen(*state, state->Pins[1].Y));
     QVERIFY2(form->rect().adjusted(0, 45, 0, -25).contains(pin), "pin U12 lies on the board area");
-    QTest::mouseClick(form.get(), Qt::LeftButton, Qt::NoModifier, pin + QPoint(1, -1));
+    kelvo::test::ClickBoard(*form, pin + QPoint(1, -1));
     QCOMPARE(form->StatusText(0), QStringLiteral("Part:U12"));
     QCOMPARE(form->StatusText(3), QStringLiteral("Probe:117"));
     QVERIFY(state->SelColor != 0);

@@ -195,7 +195,7 @@ private slots:
   void aFolderNamedAtStartIsLoadedInsteadOfTheProgramsOwn() {
     TempDir other;
     WriteBoard(other.Path() + "/b\xff", Board("Q7"));
-    Start([&] { form->SetStartFolder(other.Path() + "/b\xff"); });
+    Start([&] { form->Session().SetStartFolder(other.Path() + "/b\xff"); });
     QVERIFY(state->Pins[1].Part == "Q7");
     QCOMPARE(state->DataDir, other.Path() + "/b\xff/");
   }
@@ -203,7 +203,7 @@ private slots:
   void aFolderNamedAtStartThatFailsSaysSoAsUsual() {
     SeenBox box;
     Start([&] {
-      form->SetStartFolder("/nonexistent/board");
+      form->Session().SetStartFolder("/nonexistent/board");
       AnswerMessageBox(&box);
     });
     QVERIFY(box.seen);
@@ -213,22 +213,22 @@ private slots:
   }
 
   void everyLoadThatWorksBecomesTheLastFolder() {
-    QCOMPARE(MainWindow::LastFolder(), std::string());
+    QCOMPARE(settings::LastFolder(), std::string());
     Start();
-    QCOMPARE(MainWindow::LastFolder(), dir->Path() + "/");
+    QCOMPARE(settings::LastFolder(), dir->Path() + "/");
     TempDir broken; // a failed load changes nothing
     SeenBox box;
     AnswerMessageBox(&box);
     state->DataDir = broken.Folder();
-    form->RunCommand([this] { form->LoadAndShow(); });
+    form->RunCommand([this] { form->Session().LoadAndShow(); });
     QVERIFY(box.seen);
-    QCOMPARE(MainWindow::LastFolder(), dir->Path() + "/");
+    QCOMPARE(settings::LastFolder(), dir->Path() + "/");
   }
 
   void withNoLastFolderTheChooserOpensAtStart() {
     QString title;
     Start([&] {
-      form->SetChooseFolderAtStart();
+      form->Session().SetChooseFolderAtStart();
       WhenModal([&title](QWidget *w) {
         title = w->windowTitle();
         static_cast<QDialog *>(w)->reject();
@@ -261,7 +261,7 @@ private slots:
     QVERIFY(DragAndDrop(data.get()));
     QCOMPARE(state->DataDir, board + "/");
     QVERIFY(state->Pins[1].Part == "Q7");
-    QCOMPARE(MainWindow::LastFolder(), board + "/");
+    QCOMPARE(settings::LastFolder(), board + "/");
   }
 
   void anythingElseIsRefused_data() {
@@ -342,7 +342,7 @@ private slots:
     SeenBox box;
     AnswerMessageBox(&box);
     state->DataDir = board + "/";
-    form->RunCommand([this] { form->LoadAndShow(); });
+    form->RunCommand([this] { form->Session().LoadAndShow(); });
     QVERIFY(box.seen);
     QCOMPARE(box.text, QStringLiteral("Files not find!"));
     QString expected = details.arg(QString::fromStdString(board));

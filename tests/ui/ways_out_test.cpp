@@ -65,7 +65,7 @@ class WaysOutTest : public QObject, kelvo::test::WindowOnBoard {
     MakeWindow(Board(), false, "board");
     QVERIFY(ShowWindow());
     QVERIFY(ResizeWindow(1000, 700));
-    form->RunCommand([this] { form->Redraw(); });
+    form->Run(CommandId::Redraw);
   }
 
 private slots:
@@ -78,9 +78,9 @@ private slots:
     QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier, pin + QPoint(1, -1));
     const std::string path = dir->File("out.png");
     QString error;
-    QVERIFY2(form->ExportTo(path, error), qPrintable(error));
+    QVERIFY2(form->Pictures().ExportTo(path, error), qPrintable(error));
     const QImage png(QString::fromStdString(path));
-    const DrawArea area = form->BoardArea();
+    const DrawArea area = form->Canvas().BoardArea();
     QCOMPARE(png.size(), QSize(area.width, area.height + kCaptionHeight));
     const QImage shown = form->Surface().Image().copy(area.left, area.top, area.width, area.height);
     QCOMPARE(png.copy(0, 0, area.width, area.height).convertToFormat(QImage::Format_RGB32),
@@ -95,8 +95,8 @@ private slots:
 
   void captionAndDefaultNameSayWhichBoardSideAndDay() {
     Start();
-    form->RunCommand([this] { form->TurnQuarter(); });
-    form->RunCommand([this] { form->FlipSide(); });
+    form->Run(CommandId::Turn);
+    form->Run(CommandId::Flip);
     const QDateTime when(QDate(2026, 12, 14), QTime(13, 45, 7));
     QCOMPARE(CaptionText(*state, when, false),
              QString::fromStdString(dir->Path()) + QStringLiteral("/board \u00B7 Bottom \u00B7 Rotation 90 \u00B7 "
@@ -142,12 +142,12 @@ private slots:
       QCOMPARE(QString::fromStdString(result), QStringLiteral("Permission denied"));
     } else {
       QString error;
-      QVERIFY(!form->ExportTo(locked + "/out.png", error));
+      QVERIFY(!form->Pictures().ExportTo(locked + "/out.png", error));
       QCOMPARE(error, QStringLiteral("Permission denied"));
     }
     QVERIFY(FilesIn(locked).isEmpty());
     QString error;
-    QVERIFY(!form->ExportTo(dir->Path() + "/gone/out.png", error));
+    QVERIFY(!form->Pictures().ExportTo(dir->Path() + "/gone/out.png", error));
     QCOMPARE(error, QStringLiteral("No such file or directory"));
   }
 
@@ -158,7 +158,7 @@ private slots:
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(pdf));
     printer.setPageOrientation(QPageLayout::Landscape);
-    QVERIFY(form->PrintTo(printer));
+    QVERIFY(form->Pictures().PrintTo(printer));
     QVERIFY(std::filesystem::file_size(pdf) > 1000);
     QProcess raster;
     raster.start(QStringLiteral("pdftoppm"),

@@ -1,0 +1,77 @@
+// The board on screen: the widget between the tool strip and the status bar
+// that owns the board's picture (one pane or two, see BoardView) and hands
+// every pointer event to the pointer controller.
+//
+// The board's pixel (0, 0) is the top-left corner of the main window's client
+// area, as it has always been: the tool strip covers the board's first rows
+// and the status bar its last ones. The canvas shows the rows between them,
+// so its own point (x, y) is the board's (x, y + covered top).
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "board/BoardState.h"
+#include "ui/BoardView.h"
+#include "ui/PointerController.h"
+#include "ui/QtSurface.h"
+#include "view/Navigation.h"
+
+namespace kelvo {
+
+class BoardCanvas : public QWidget {
+  Q_OBJECT
+
+public:
+  using Guard = std::function<void(const std::function<void()> &)>;
+
+  explicit BoardCanvas(BoardState &state, QWidget *parent = nullptr);
+
+  // The rows of the board that the tool strip and the status bar cover.
+  void SetCovered(int top, int bottom);
+  // Every pointer action runs in this guard.
+  void SetGuard(Guard guard) { guard_ = std::move(guard); }
+  // Ctrl+click on the board, at a board pixel.
+  void SetTrace(std::function<void(QPoint)> trace);
+
+  QtSurface &Surface() { return surface_; }
+  BoardView &View() { return view_; }
+  PointerController &Pointer() { return pointer_; }
+
+  // Where the board shows, in board pixels: between the tool strip and the
+  // status bar, across the canvas (a pane's width in the two-side view).
+  DrawArea BoardArea() const;
+  // The board's pixel of a canvas point, and back.
+  QPoint ToBoard(QPoint local) const { return local + QPoint(0, top_); }
+  QPoint FromBoard(QPoint board) const { return board - QPoint(0, top_); }
+  // The picture of the board area as shown, panes and divider included.
+  QImage ShownPicture();
+
+protected:
+  bool event(QEvent *e) override;
+  void paintEvent(QPaintEvent *e) override;
+  void resizeEvent(QResizeEvent *e) override;
+  void mousePressEvent(QMouseEvent *e) override;
+  void mouseMoveEvent(QMouseEvent *e) override;
+  void mouseReleaseEvent(QMouseEvent *e) override;
+  void wheelEvent(QWheelEvent *e) override;
+
+private:
+  void Guarded(const std::function<void()> &work);
+  void ResizeBoard();
+  QSize OuterSize() const;
+
+  BoardState &state_;
+  QtSurface surface_;
+  BoardView view_{state_, surface_};
+  PointerController pointer_{state_, view_, surface_};
+  Guard guard_;
+  int top_ = 0;
+  int bottom_ = 0;
+};
+
+} // namespace kelvo

@@ -1,0 +1,110 @@
+#include "ui/BoardCommands.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "ui/AppInfo.h"
+#include "ui/MessageBoxes.h"
+#include "ui/SearchDialog.h"
+#include "view/Drawing.h"
+#include "view/Transforms.h"
+
+namespace kelvo {
+
+namespace {
+
+// Entry lines hold 8-bit text, as the names in the data files do.
+std::string ToBytes(const QString &s) { return s.toLatin1().toStdString(); }
+
+} // namespace
+
+BoardCommands::BoardCommands(BoardState &state, BoardCanvas &canvas, Commands &commands, QWidget *window)
+    : state_(state), canvas_(canvas), commands_(commands), window_(window) {}
+
+void BoardCommands::SetSearchDialogs(SearchDialog *probeSearch, SearchDialog *componentSearch) {
+  probeDialog_ = probeSearch;
+  componentDialog_ = componentSearch;
+}
+
+void BoardCommands::BindAll() {
+  using C = CommandId;
+  commands_.Bind(C::Redraw, [this] { Redraw(); });
+  commands_.Bind(C::PanLeft, [this] { Then(&ShiftLeft); });
+  commands_.Bind(C::PanRight, [this] { Then(&ShiftRight); });
+  commands_.Bind(C::PanUp, [this] { Then(&ShiftUp); });
+  commands_.Bind(C::PanDown, [this] { Then(&ShiftDown); });
+  commands_.Bind(C::ZoomIn, [this] { Then(&kelvo::ZoomIn); });
+  commands_.Bind(C::ZoomOut, [this] { Then(&kelvo::ZoomOut); });
+  commands_.Bind(C::Turn, [this] { Then(&kelvo::Turn); });
+  commands_.Bind(C::Flip, [this] { Then(&kelvo::Flip); });
+  commands_.Bind(C::HomeView, [this] { Then(&kelvo::HomeView); });
+  // The key table's B and T: the flip from the other side shows that side.
+  commands_.Bind(C::ShowBottom, [this] {
+    state_.CurSide = kTop;
+    Then(&kelvo::Flip);
+  });
+  commands_.Bind(C::ShowTop, [this] {
+    state_.CurSide = kBottom;
+    Then(&kelvo::Flip);
+  });
+  commands_.Bind(C::ProbeSearch, [this] { RunSearch(probeDialog_, &MarkProbes); });
+  commands_.Bind(C::ComponentSearch, [this] { RunSearch(componentDialog_, &MarkComponentPins); });
+  commands_.Bind(C::Version, [this] { ShowVersion(); });
+  commands_.Bind(C::Exit, [this] { AskExit(); });
+}
+
+void BoardCommands::Then(void (*change)(BoardState &)) {
+  change(state_);
+  Redraw();
+}
+
+void BoardCommands::Redraw() {
+  BoardView &view = canvas_.View();
+  if (!view.TwoSides()) {
+    ClearInfoAndDraw(state_, canvas_.Surface());
+    return;
+  }
+  ClearInfo(state_, canvas_.Surface());
+  view.Draw(false);
+}
+
+void BoardCommands::RunSearch(SearchDialog *dialog, MarkLine mark) {
+  if (dialog && dialog->exec() == QDialog::Accepted) {
+    const std::array<std::string, 3> lines = {ToBytes(dialog->Text(1)), ToBytes(dialog->Text(2)),
+                                              ToBytes(dialog->Text(3))};
+    if (const std::optional<std::string> error = RunHighlightSearch(state_, lines, mark, [this] { Redraw(); })) {
+      // The marks made before the bad item stay, and may have moved the view
+      // to the other side: draw them once the box is closed, so that the
+      // picture, the side field and what a click finds agree.
+      canvas_.View().Flush();
+      ShowErrorBox(window_, QString::fromLatin1(error->data(), static_cast<qsizetype>(error->size())));
+    }
+  }
+  Redraw();
+}
+
+void BoardCommands::ShowVersion() {
+  PlainMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), QStringLiteral("Version:1.1.4.1"), QMessageBox::Ok,
+                      window_);
+  box.exec();
+  if (commands_.Enabled(CommandId::Redraw))
+    Redraw();
+}
+
+void BoardCommands::AskExit() {
+  PlainMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Exit now?"),
+                      QMessageBox::Yes | QMessageBox::No, window_);
+  box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
+  box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::No);
+  box.exec();
+  if (box.clickedButton() == box.button(QMessageBox::Yes)) {
+    window_->close();
+    return;
+  }
+  if (commands_.Enabled(CommandId::Redraw))
+    Redraw();
+}
+
+} // namespace kelvo

@@ -1,0 +1,93 @@
+#include "ui/BoardSession.h"
+
+#include <QMessageBox>
+#include <QScreen>
+#include <QWidget>
+
+#include "board/BoardFiles.h"
+#include "ui/AppInfo.h"
+#include "ui/BoardCanvas.h"
+#include "ui/FolderDialog.h"
+#include "ui/Folders.h"
+#include "ui/MessageBoxes.h"
+#include "ui/UserSettings.h"
+#include "view/Mapping.h"
+#include "view/StartView.h"
+
+namespace kelvo {
+
+namespace {
+
+// Restores the default cursor when a command ends, also through an error.
+class BusyCursor {
+public:
+  explicit BusyCursor(DrawSurface &s) : s_(s) { s_.SetCursor(CursorShape::HourGlass); }
+  ~BusyCursor() { s_.SetCursor(CursorShape::Default); }
+
+private:
+  DrawSurface &s_;
+};
+
+} // namespace
+
+BoardSession::BoardSession(BoardState &state, BoardCanvas &canvas, QWidget *window, std::string programFolder)
+    : QObject(window), state_(state), canvas_(canvas), window_(window),
+      programFolder_(programFolder.empty() ? ProgramFolder() : std::move(programFolder)) {}
+
+void BoardSession::StartUp() {
+  QtSurface &surface = canvas_.Surface();
+  surface.SetCursor(CursorShape::HourGlass);
+  SetDefaultPalette(state_);
+  state_.DataDir = BoardFolder(startFolder_.empty() ? programFolder_ : startFolder_);
+  // Without a window manager showMaximized() alone leaves the window small.
+  if (QScreen *s = window_->screen())
+    window_->setGeometry(s->availableGeometry());
+  window_->showMaximized();
+  if (chooseAtStart_) {
+    surface.SetCursor(CursorShape::Default);
+    // No folder to come back to: the user picks one; without one, nothing
+    // is loaded and the view commands wait for a board.
+    emit BoardShown(false);
+    ChooseFolderAndLoad();
+  } else {
+    LoadAndShow();
+  }
+  surface.SetCursor(CursorShape::Default);
+  startedUp_ = true;
+}
+
+void BoardSession::LoadAndShow() {
+  const LoadReport report = LoadBoardFiles(state_, state_.DataDir);
+  if (report.Ok()) {
+    // Whichever way it came, a board that loaded is the one --last opens.
+    settings::SetLastFolder(state_.DataDir);
+    emit BoardChanged();
+    SetStartingView(state_, window_->frameGeometry().width());
+    canvas_.View().PrepareSurfaces();
+    emit BoardShown(true);
+    canvas_.View().Draw(false);
+  } else {
+    emit BoardShown(false);
+    canvas_.Surface().Flush();
+    PlainMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), QStringLiteral("Files not find!"), QMessageBox::Ok,
+                        window_);
+    const std::string details = LoadFailureText(state_.DataDir, report);
+    // A folder name that is not valid UTF-8 shows replacement characters.
+    box.setDetailedText(QString::fromUtf8(details.data(), static_cast<qsizetype>(details.size())));
+    box.exec();
+  }
+}
+
+void BoardSession::ChooseFolderAndLoad() {
+  if (!folderDialog_ || folderDialog_->exec() != QDialog::Accepted)
+    return;
+  LoadFolder(folderDialog_->OpenedFolder().toStdString());
+}
+
+void BoardSession::LoadFolder(const std::string &folder) {
+  BusyCursor busy(canvas_.Surface());
+  state_.DataDir = BoardFolder(folder);
+  LoadAndShow();
+}
+
+} // namespace kelvo

@@ -1,0 +1,65 @@
+// Where the board comes from and how it comes on screen: the start-up work at
+// the main window's first activation (the palette, the data folder, the
+// maximised window, the first load), and every load after it (Load, a drop,
+// the folder chooser at start). A board that loads gets the starting view,
+// enables the view commands and is drawn, and becomes the one --last opens;
+// one that does not says "Files not find!" with the reasons under its
+// details and leaves the board in memory as it was.
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <string>
+
+#include "board/BoardState.h"
+
+class QWidget;
+
+namespace kelvo {
+
+class BoardCanvas;
+class FolderDialog;
+
+class BoardSession : public QObject {
+  Q_OBJECT
+
+public:
+  // `programFolder` is the folder of the running program (the data folder at
+  // start); empty means the folder of this executable.
+  BoardSession(BoardState &state, BoardCanvas &canvas, QWidget *window, std::string programFolder);
+
+  void SetFolderDialog(FolderDialog *dialog) { folderDialog_ = dialog; }
+  // What start-up loads instead of the program's folder: a folder named on
+  // the command line, or (with none remembered for --last) the folder
+  // chooser. Set before the window shows.
+  void SetStartFolder(std::string folder) { startFolder_ = std::move(folder); }
+  void SetChooseFolderAtStart() { chooseAtStart_ = true; }
+
+  // The start-up work, once per run.
+  void StartUp();
+  bool StartedUp() const { return startedUp_; }
+  // Loads from DataDir and shows the board, or says "Files not find!".
+  void LoadAndShow();
+  // Load: the folder dialog, then the folder opened there.
+  void ChooseFolderAndLoad();
+  // Loads `folder` as Load would (a drop).
+  void LoadFolder(const std::string &folder);
+
+signals:
+  // A board loaded (true) or a load failed (false).
+  void BoardShown(bool shown);
+  // A new board was taken: what was found or traced on the old one is gone.
+  void BoardChanged();
+
+private:
+  BoardState &state_;
+  BoardCanvas &canvas_;
+  QWidget *window_;
+  std::string programFolder_; // bytes, as the file system names it
+  std::string startFolder_;
+  bool chooseAtStart_ = false;
+  bool startedUp_ = false;
+  FolderDialog *folderDialog_ = nullptr;
+};
+
+} // namespace kelvo

@@ -1,0 +1,43 @@
+#include "ui/HeadlessExport.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <cstdio>
+#include <memory>
+
+#include "board/BoardFiles.h"
+#include "board/BoardState.h"
+#include "ui/Folders.h"
+#include "ui/Pictures.h"
+#include "view/Mapping.h"
+#include "view/StartView.h"
+
+namespace kelvo {
+
+int ExportHeadless(const CommandLine &cl) {
+  auto state = std::make_unique<BoardState>();
+  SetDefaultPalette(*state);
+  const std::string folder = BoardFolder(cl.folder ? AbsolutePath(*cl.folder) : ProgramFolder());
+  state->DataDir = folder;
+  const LoadReport report = LoadBoardFiles(*state, folder);
+  if (!report.Ok()) {
+    std::fprintf(stderr, "kelvo: Files not find!\n%s\n", LoadFailureText(folder, report).c_str());
+    return 1;
+  }
+  SetStartingView(*state, cl.size.width());
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(13);
+  const bool both = cl.side == '2';
+  const SideStr side = cl.side == 'B' ? kBottom : kTop;
+  state->CurSide = side; // the caption names the side drawn
+  const QImage picture =
+      FittedPicture(*state, cl.size, side, CaptionText(*state, QDateTime::currentDateTime(), both), font, both);
+  QString error;
+  if (!WritePng(picture, cl.exportPath, error)) {
+    std::fprintf(stderr, "kelvo: cannot write %s: %s\n", cl.exportPath.c_str(), error.toLocal8Bit().constData());
+    return 1;
+  }
+  return 0;
+}
+
+} // namespace kelvo

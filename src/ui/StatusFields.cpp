@@ -1,0 +1,48 @@
+#include "ui/StatusFields.h"
+
+#include <QLabel>
+
+namespace kelvo {
+
+namespace {
+
+constexpr std::array<int, 6> kFieldWidths = {100, 80, 260, 150, 100, 50};
+constexpr std::array<const char *, 6> kFieldTexts = {"Part:", "Pin:", "Net:", "Probe:", "T/B:", "Rotation:"};
+constexpr std::array<const char *, 6> kFieldNames = {"partField",  "pinField",  "netField",
+                                                     "probeField", "sideField", "rotationField"};
+
+} // namespace
+
+StatusFields::StatusFields(QWidget *parent) : QFrame(parent) {
+  setObjectName(QStringLiteral("statusBar"));
+  setAutoFillBackground(true);
+  setAttribute(Qt::WA_NoMousePropagation);
+  QFont barFont(QStringLiteral("Arial"));
+  barFont.setPixelSize(11);
+  setFont(barFont);
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    auto *l = new QLabel(QString::fromLatin1(kFieldTexts[i]), this);
+    l->setObjectName(QString::fromLatin1(kFieldNames[i]));
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // Part and net names come from the files: never markup.
+    l->setTextFormat(Qt::PlainText);
+    l->setIndent(2);
+    fields_[i] = l;
+  }
+}
+
+QString StatusFields::Text(int field) const { return fields_.at(static_cast<std::size_t>(field))->text(); }
+
+void StatusFields::Place(const QRect &where) {
+  setGeometry(where);
+  const int w = where.width();
+  int x = 0;
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    // The last field runs on to the right edge so "Rotation: 270" stays readable.
+    const int fw = i + 1 < fields_.size() ? kFieldWidths[i] : std::max(kFieldWidths[i], w - x);
+    fields_[i]->setGeometry(x, 2, fw - 2, kHeight - 2);
+    x += kFieldWidths[i];
+  }
+}
+
+} // namespace kelvo

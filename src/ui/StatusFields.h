@@ -1,0 +1,32 @@
+// The status bar along the bottom of the main window: six fields that the
+// drawing pass and the pick write ("Part:", "Pin:", "Net:", "Probe:", "T/B:",
+// "Rotation:"), each a label of fixed width; the last runs on to the right
+// edge. Texts from the files are shown as plain text.
+#pragma once
+
+#include <QFrame>
+#include <array>
+
+class QLabel;
+
+namespace kelvo {
+
+class StatusFields : public QFrame {
+  Q_OBJECT
+
+public:
+  static constexpr int kHeight = 21;
+
+  explicit StatusFields(QWidget *parent);
+
+  // Puts the bar at `where` and lays out its fields.
+  void Place(const QRect &where);
+
+  const std::array<QLabel *, 6> &Fields() const { return fields_; }
+  QString Text(int field) const;
+
+private:
+  std::array<QLabel *, 6> fields_{};
+};
+
+} // namespace kelvo

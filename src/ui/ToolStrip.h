@@ -1,0 +1,42 @@
+// The strip along the top of the main window: the tool bar with the command
+// table's fifteen buttons, left to right, and the logo at the right end.
+// Buttons follow the commands' enabled state and run their command when
+// clicked; none takes the keyboard focus.
+#pragma once
+
+#include <QFrame>
+#include <vector>
+
+#include "ui/Commands.h"
+
+class QLabel;
+class QToolButton;
+
+namespace kelvo {
+
+class ToolStrip : public QFrame {
+  Q_OBJECT
+
+public:
+  static constexpr int kHeight = 41;
+  static constexpr int kLogoWidth = 112;
+  static constexpr int kButtonWidth = 43;
+
+  ToolStrip(Commands &commands, QWidget *parent);
+
+  // Puts the strip at `where` and lays out what it holds.
+  void Place(const QRect &where);
+
+  // The button with that object name; null when there is none.
+  QToolButton *Button(const QString &name) const;
+
+private:
+  void FollowEnabled();
+
+  Commands &commands_;
+  QFrame *toolBar_ = nullptr;
+  QLabel *logo_ = nullptr;
+  std::vector<std::pair<CommandId, QToolButton *>> buttons_;
+};
+
+} // namespace kelvo
