@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "BoardWriter.h"
+#include "support/BoardInMemory.h"
 #include "support/RecordingSurface.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
@@ -22,26 +24,18 @@ namespace {
 // net VCC, Q1 pin 1 on net q1, J2 pin 5 wired to probe 70000, C3 pin 1 on net
 // 163 (a net named like a probe). Nails: 163 (top), 7 (bottom).
 std::unique_ptr<BoardState> Board() {
-  auto s = std::make_unique<BoardState>();
-  SetDefaultPalette(*s);
-  s->Scale = 1024;
-  s->CurSide = kTop;
-  const Pin pins[] = {
+  BoardDescription b;
+  b.Pins = {
       MakePin("U9", 1, 100, 100, "T", "GND", 1),     MakePin("U9", 2, 120, 100, "T", "N162", 2),
       MakePin("U9", 3, 140, 100, "T", "N162", 3),    MakePin("U9", 42, 160, 100, "T", "N162", 163),
       MakePin("R12", 1, 300, 300, "B", "GND", 11),   MakePin("R12", 2, 320, 300, "B", "VCC3V3", 12),
       MakePin("VCC", 1, 500, 500, "T", "VCC", 13),   MakePin("Q1", 1, 600, 600, "T", "q1", 14),
       MakePin("J2", 5, 700, 700, "B", "GND", 70000), MakePin("C3", 1, 800, 800, "T", "163", 15),
   };
-  for (const Pin &p : pins)
-    s->Pins[++s->PinCount] = p;
-  s->Nails[++s->NailCount] = MakeNail(163, 160, 140, "T");
-  s->Nails[++s->NailCount] = MakeNail(7, 900, 900, "B");
-  const PartBox boxes[] = {MakePart("U9", 90, 80, 170, 110, "T"), MakePart("R12", 290, 290, 330, 310, "B"),
-                           MakePart("VCC", 490, 490, 510, 510, "T")};
-  for (const PartBox &b : boxes)
-    s->Parts[++s->PartCount] = b;
-  return s;
+  b.Nails = {MakeNail(163, 160, 140, "T"), MakeNail(7, 900, 900, "B")};
+  b.Parts = {MakePart("U9", 90, 80, 170, 110, "T"), MakePart("R12", 290, 290, 330, 310, "B"),
+             MakePart("VCC", 490, 490, 510, 510, "T")};
+  return kelvo::test::StateOf(b, 1024);
 }
 
 // A row as "written kind: summary".
@@ -154,6 +148,47 @@ TEST(Find, SideOfMostOfTheItemsAndTheTraceLine) {
   found.pins = {1, 5};
   EXPECT_TRUE(index.MostlyOn(found, kTop) == kTop); // a tie keeps the side asked for
   EXPECT_TRUE(index.MostlyOn(found, kBottom) == kBottom);
+}
+
+// A row gone to picks what a click would: a pin row its pin, a probe row its
+// nail first (the fixture's own), else a pin wired to it; only on the side
+// shown, and nothing for parts and nets.
+struct PickCase {
+  const char *word;
+  const char *side;
+  std::optional<ItemRef> pick;
+};
+
+std::ostream &operator<<(std::ostream &os, const PickCase &c) { return os << c.word << " on " << c.side; }
+
+class RowPickTest : public ::testing::TestWithParam<PickCase> {};
+
+TEST_P(RowPickTest, PicksWhatAClickWouldOnTheSideShown) {
+  auto s = Board();
+  const FindIndex index(*s);
+  const FindResult r = index.Find(GetParam().word);
+  ASSERT_EQ(r.rows.size(), 1u);
+  SideStr side;
+  side.Assign(GetParam().side);
+  EXPECT_EQ(RowPick(*s, r.rows[0], side), GetParam().pick);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RowPickTest,
+    ::testing::Values(PickCase{"#163", "T", ItemRef{false, 1}}, PickCase{"#163", "B", std::nullopt},
+                      PickCase{"#7", "B", ItemRef{false, 2}}, PickCase{"70000", "B", ItemRef{true, 9}},
+                      PickCase{"U9.42", "T", ItemRef{true, 4}}, PickCase{"U9.42", "B", std::nullopt},
+                      PickCase{"U9", "T", std::nullopt}, PickCase{"GND", "B", std::nullopt}));
+
+TEST(RowPick, SlotsNoLongerOnTheBoardPickNothing) {
+  auto s = Board();
+  FindRow row;
+  row.kind = FindKind::Probe;
+  row.found.nails = {0, 3, 60000};
+  row.found.pins = {11, 26001};
+  EXPECT_EQ(RowPick(*s, row, kTop), std::nullopt);
+  row.found.pins.push_back(4);
+  EXPECT_EQ(RowPick(*s, row, kTop), (ItemRef{true, 4}));
 }
 
 // ------------------------------------------------------------------ overlay

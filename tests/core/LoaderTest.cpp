@@ -346,6 +346,49 @@ TEST_F(LoaderTest, MissingFolderNamesEveryFileMissing) {
   EXPECT_EQ(s->PinCount, 0);
 }
 
+// One way to write a board folder for every place that keeps or shows one.
+struct FolderCase {
+  const char *path;
+  const char *folder; // BoardFolder
+  const char *shown;  // FolderPath
+  const char *name;   // FolderName
+};
+
+class BoardFolderNames : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(BoardFolderNames, HaveOneTrailingSeparatorWhateverTheyCameWith) {
+  const FolderCase &c = GetParam();
+  EXPECT_EQ(BoardFolder(c.path), c.folder);
+  EXPECT_EQ(FolderPath(c.path), c.shown);
+  EXPECT_EQ(FolderName(c.path), c.name);
+  EXPECT_EQ(BoardFolder(BoardFolder(c.path)), c.folder); // normalising twice changes nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BoardFolderNames,
+                         ::testing::Values(FolderCase{"/a/b", "/a/b/", "/a/b", "b"},
+                                           FolderCase{"/a/b/", "/a/b/", "/a/b", "b"},
+                                           FolderCase{"/a/b///", "/a/b/", "/a/b", "b"},
+                                           FolderCase{"/", "/", "/", "/"}, FolderCase{"//", "/", "/", "/"},
+                                           FolderCase{"rel", "rel/", "rel", "rel"},
+                                           FolderCase{"/x/PSU Rev3\xff", "/x/PSU Rev3\xff/", "/x/PSU Rev3\xff",
+                                                      "PSU Rev3\xff"},
+                                           FolderCase{"", "", "", ""}));
+
+TEST_F(LoaderTest, FailureTextNamesTheFolderWhyAndEachFile) {
+  const std::string missing = dir.Folder() + "nowhere/";
+  EXPECT_EQ(LoadFailureText(missing, LoadBoardFiles(*s, missing)),
+            "Folder: " + missing +
+                " (missing)\ninfo.pos: missing\nNails.pos: missing\nPins.pos: missing\nPinsBD.pos: missing\n"
+                "KelvoBD.pos: missing");
+  WriteBoard(dir.Path(), SmallBoard());
+  std::filesystem::remove(dir.File(kPartsFile));
+  EXPECT_EQ(LoadFailureText(dir.Folder(), LoadBoardFiles(*s, dir.Folder())),
+            "Folder: " + dir.Folder() + "\nPinsBD.pos: missing");
+  const std::string file = dir.File(kPinsFile);
+  EXPECT_EQ(LoadFailureText(file + "/", LoadBoardFiles(*s, file + "/")).substr(0, file.size() + 24),
+            "Folder: " + file + "/ (not a folder)");
+}
+
 TEST_F(LoaderTest, FileExactlyAtCapacityLoads) {
   BoardDescription b = SmallBoard();
   b.Outline.clear();

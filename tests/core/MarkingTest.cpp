@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BoardWriter.h"
+#include "support/BoardInMemory.h"
 #include "support/ScanMarking.h"
 
 namespace kelvo {
@@ -100,20 +101,14 @@ struct Records {
 };
 
 std::unique_ptr<BoardState> MakeState(const Records &r) {
-  auto s = std::make_unique<BoardState>();
-  s->NailCount = static_cast<std::uint16_t>(r.nails.size());
-  s->PinCount = static_cast<std::uint16_t>(r.pins.size());
-  s->PartCount = static_cast<std::uint16_t>(r.parts.size());
-  for (std::size_t k = 0; k < r.nails.size(); ++k)
-    s->Nails[k + 1] = r.nails[k];
-  for (std::size_t k = 0; k < r.pins.size(); ++k)
-    s->Pins[k + 1] = r.pins[k];
-  for (std::size_t k = 0; k < r.parts.size(); ++k)
-    s->Parts[k + 1] = r.parts[k];
+  BoardDescription b;
+  b.Nails = r.nails;
+  b.Pins = r.pins;
+  b.Parts = r.parts;
+  auto s = kelvo::test::StateOf(b);
   s->Nails[s->NailCount + 1] = MakeNail(1, 0, 0, "T", kSentinel);
   s->Pins[s->PinCount + 1] = MakePin("U1", 1, 0, 0, "T", "N", 1, kSentinel);
   s->Parts[s->PartCount + 1] = MakePart("U1", 0, 0, 1, 1, "T", kSentinel);
-  s->CurSide = kTop;
   return s;
 }
 
@@ -152,17 +147,20 @@ using MarkFn = void (*)(BoardState &, std::string, std::uint8_t);
 
 // One search as the dialogs run it after the home view: reset, then each
 // non-empty entry line with its code, stopping at the first conversion error.
-std::string RunSearch(BoardState &s, MarkFn mark, const std::array<const char *, 3> &lines) {
-  static constexpr std::array<std::uint8_t, 3> kCodes{kCodeHighlight1, kCodeHighlight2, kCodeHighlight3};
-  ResetHighlights(s);
-  try {
-    for (std::size_t l = 0; l < 3; ++l)
-      if (*lines[l] != '\0')
-        mark(s, lines[l], kCodes[l]);
-  } catch (const ConvertError &e) {
-    return e.what();
-  }
-  return {};
+// The search as a dialog's OK runs it: the home view shown first, then the
+// three lines with their codes. What the home view found still marked is
+// kept for the test that looks at the order.
+std::string RunSearch(BoardState &s, MarkFn mark, const std::array<const char *, 3> &lines,
+                      std::vector<int> *pinsAtHome = nullptr) {
+  int homeViews = 0;
+  const std::optional<std::string> error =
+      RunHighlightSearch(s, {lines[0], lines[1], lines[2]}, mark, [&] {
+        ++homeViews;
+        if (pinsAtHome)
+          *pinsAtHome = PinColors(s);
+      });
+  EXPECT_EQ(homeViews, 1);
+  return error.value_or("");
 }
 
 struct SearchCase {
@@ -201,6 +199,21 @@ TEST(ResetHighlights, UnmarksNailsAndPinsAsOneAndBoxesAsThreeWithinTheCounts) {
   EXPECT_EQ(PinColors(*s), (std::vector<int>{1}));
   EXPECT_EQ(BoxColors(*s), (std::vector<int>{3, 3}));
   ExpectSentinelsUntouched(*s);
+}
+
+// The home view comes first and is shown with the old marks; then every mark
+// goes, then the lines mark in their codes. A bad item ends the marking there
+// and is reported; what came before it stays.
+TEST(HighlightSearch, ShowsTheHomeViewThenResetsThenMarksLineByLine) {
+  auto s = MakeState({{NailOf(1, "T"), NailOf(2, "B")}, {PinOf("U1", 1, "T", 1), PinOf("U1", 2, "B", 2)}, {}});
+  s->Pins[2].Color = 16;
+  s->Rotation = 1;
+  std::vector<int> atHome;
+  EXPECT_EQ(RunSearch(*s, &MarkProbes, {"", "2", "1,x,2"}, &atHome), "'x' is not a valid integer value");
+  EXPECT_EQ(atHome, (std::vector<int>{5, 16}));
+  EXPECT_EQ(s->Rotation, 0);
+  EXPECT_EQ(PinColors(*s), (std::vector<int>{16, 17}));
+  EXPECT_EQ(NailColors(*s), (std::vector<int>{16, 17}));
 }
 
 TEST(ResetHighlights, EmptyBoardTouchesNothing) {
@@ -384,11 +397,11 @@ INSTANTIATE_TEST_SUITE_P(
 // written as those scans, on a crowded random board, checks every code and
 // the side after every line.
 
-void ReferenceProbes(BoardState &s, const std::string &text, std::uint8_t code) {
+void ReferenceProbes(BoardState &s, std::string text, std::uint8_t code) {
   test::ScanProbes(s, text, code, TypedNumber);
 }
 
-void ReferenceComponentPins(BoardState &s, const std::string &text, std::uint8_t code) {
+void ReferenceComponentPins(BoardState &s, std::string text, std::uint8_t code) {
   test::ScanComponentPins(s, text, code, StrToInt);
 }
 
@@ -420,33 +433,39 @@ void ExpectSameState(const BoardState &a, const BoardState &b) {
   EXPECT_EQ(a.CurSide.Str(), b.CurSide.Str());
 }
 
-TEST(MarkingOrder, ProbeSearchEqualsIndexOrderScans) {
-  std::mt19937 rng(7);
+struct OrderCase {
+  const char *name;
+  MarkFn mark;
+  MarkFn reference;
+  unsigned seed;
+  std::vector<const char *> lines;
+};
+
+std::ostream &operator<<(std::ostream &os, const OrderCase &c) { return os << c.name; }
+
+class MarkingOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(MarkingOrder, EqualsIndexOrderScansAfterEveryLine) {
+  std::mt19937 rng(GetParam().seed);
   Crowded b = CrowdedBoard(rng);
-  const char *lists[] = {"3", "1,2,3", "0,19,65536", "5,5,5", "-65535,x4", "7,", "12,13,14,15,16,17,18,19"};
   std::uint8_t code = 13;
-  for (const char *list : lists) {
-    MarkProbes(*b.fast, list, code);
-    ReferenceProbes(*b.reference, list, code);
+  for (const char *line : GetParam().lines) {
+    GetParam().mark(*b.fast, line, code);
+    GetParam().reference(*b.reference, line, code);
     ExpectSameState(*b.fast, *b.reference);
     code = code == 13 ? 17 : code == 17 ? 16 : 13;
   }
 }
 
-TEST(MarkingOrder, ComponentSearchEqualsIndexOrderScans) {
-  std::mt19937 rng(11);
-  Crowded b = CrowdedBoard(rng);
-  const char *lines[] = {"U1,1,2,3", "R2", "u1,0,7", "C1,65539,4,4", "U2,5", "R1,", "U1,6"};
-  std::uint8_t code = 13;
-  for (const char *line : lines) {
-    MarkComponentPins(*b.fast, line, code);
-    ReferenceComponentPins(*b.reference, line, code);
-    ExpectSameState(*b.fast, *b.reference);
-    code = code == 13 ? 17 : code == 17 ? 16 : 13;
-  }
-}
+INSTANTIATE_TEST_SUITE_P(
+    Searches, MarkingOrder,
+    ::testing::Values(OrderCase{"Probes", &MarkProbes, &ReferenceProbes, 7,
+                                {"3", "1,2,3", "0,19,65536", "5,5,5", "-65535,x4", "7,", "12,13,14,15,16,17,18,19"}},
+                      OrderCase{"ComponentPins", &MarkComponentPins, &ReferenceComponentPins, 11,
+                                {"U1,1,2,3", "R2", "u1,0,7", "C1,65539,4,4", "U2,5", "R1,", "U1,6"}}),
+    [](const testing::TestParamInfo<OrderCase> &i) { return std::string(i.param.name); });
 
-TEST(MarkingOrder, ErrorLeavesWhatTheScansLeave) {
+TEST(MarkingOrderOnError, LeavesWhatTheScansLeave) {
   std::mt19937 rng(3);
   Crowded b = CrowdedBoard(rng);
   EXPECT_THROW(MarkProbes(*b.fast, "4,9,bad,2", 13), ConvertError);

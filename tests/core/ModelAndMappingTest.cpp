@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 
 #include "board/BoardState.h"
 #include "view/Mapping.h"
@@ -35,12 +37,32 @@ TEST(ShortStr, EqualityIsLengthAndBytesAcrossCapacitiesAndCaseSensitive) {
 }
 
 TEST(BoardState, StartsZeroWithAnEmptySide) {
-  auto s = std::make_unique<BoardState>();
+  // Made over memory full of garbage and default-initialised, so that only
+  // the state's own initialisers can zero it: a value-initialised state
+  // (make_unique) would come out zero whatever they said.
+  auto storage = std::make_unique<unsigned char[]>(sizeof(BoardState) + alignof(BoardState));
+  std::memset(storage.get(), 0xA5, sizeof(BoardState) + alignof(BoardState));
+  void *place = storage.get();
+  std::size_t room = sizeof(BoardState) + alignof(BoardState);
+  ASSERT_NE(std::align(alignof(BoardState), sizeof(BoardState), place, room), nullptr);
+  BoardState *s = new (place) BoardState;
   EXPECT_EQ(s->Scale, 0);
+  EXPECT_EQ(s->BaseScale, 0);
   EXPECT_EQ(s->PinCount, 0);
+  EXPECT_EQ(s->NailCount, 0);
+  EXPECT_EQ(s->Rotation, 0);
+  EXPECT_EQ(s->SelColor, 0);
+  EXPECT_FALSE(s->Dragging);
   EXPECT_TRUE(s->CurSide.Empty());
+  EXPECT_TRUE(s->DataDir.empty());
   EXPECT_EQ(s->Pins[1].X, 0);
+  EXPECT_EQ(s->Pins[kPinCapacity].Probe, 0u);
+  EXPECT_TRUE(s->Pins[7].Net.Empty());
+  EXPECT_EQ(s->Nails[kNailCapacity].Number, 0);
+  EXPECT_EQ(s->Parts[3].Y2, 0);
   EXPECT_EQ(s->Outline[2].Y, 0);
+  EXPECT_EQ(s->Palette[17], 0u);
+  s->~BoardState();
 }
 
 struct MapCase {
@@ -117,41 +139,30 @@ TEST(Palette, CodesOutsideTheTableGetTheOutOfPaletteColour) {
   EXPECT_EQ(PaletteColor(s, 17), kYellow);
 }
 
-struct WidthCase {
-  std::int32_t width;
-  std::int32_t scale;
-};
-
-class StartingScaleTest : public ::testing::TestWithParam<WidthCase> {};
-
-TEST_P(StartingScaleTest, WiderWindowsStartWithASmallerScale) {
-  EXPECT_EQ(StartingScale(20000, GetParam().width), GetParam().scale);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, StartingScaleTest,
-                         ::testing::Values(WidthCase{1023, 20000}, WidthCase{1024, 18000}, WidthCase{1279, 18000},
-                                           WidthCase{1280, 15000}, WidthCase{1920, 15000}, WidthCase{0, 20000}));
-
-// A base scale at or below what the width rule takes off would start at no
-// usable scale, a black window: the board starts at its base scale instead.
-struct SmallBaseCase {
+// A wider window starts with a smaller scale; a base scale at or below what
+// the width rule takes off would start at no usable scale, a black window:
+// the board starts at its base scale instead.
+struct StartCase {
   std::int32_t base;
   std::int32_t width;
   std::int32_t scale;
 };
 
-class SmallBaseScaleTest : public ::testing::TestWithParam<SmallBaseCase> {};
+class StartingScaleTest : public ::testing::TestWithParam<StartCase> {};
 
-TEST_P(SmallBaseScaleTest, StartsAtTheBaseScaleWhenTheWidthRuleLeavesNoUsableScale) {
+TEST_P(StartingScaleTest, FollowsTheWidthRuleAndNeverStartsUnusable) {
   EXPECT_EQ(StartingScale(GetParam().base, GetParam().width), GetParam().scale);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SmallBaseScaleTest,
-                         ::testing::Values(SmallBaseCase{5000, 1280, 5000}, SmallBaseCase{5001, 1280, 1},
-                                           SmallBaseCase{3000, 1920, 3000}, SmallBaseCase{2000, 1024, 2000},
-                                           SmallBaseCase{2001, 1024, 1}, SmallBaseCase{1, 1920, 1},
-                                           SmallBaseCase{std::numeric_limits<std::int32_t>::max(), 1920,
-                                                         std::numeric_limits<std::int32_t>::max() - 5000}));
+INSTANTIATE_TEST_SUITE_P(Table, StartingScaleTest,
+                         ::testing::Values(StartCase{20000, 1023, 20000}, StartCase{20000, 1024, 18000},
+                                           StartCase{20000, 1279, 18000}, StartCase{20000, 1280, 15000},
+                                           StartCase{20000, 1920, 15000}, StartCase{20000, 0, 20000},
+                                           StartCase{5000, 1280, 5000}, StartCase{5001, 1280, 1},
+                                           StartCase{3000, 1920, 3000}, StartCase{2000, 1024, 2000},
+                                           StartCase{2001, 1024, 1}, StartCase{1, 1920, 1},
+                                           StartCase{std::numeric_limits<std::int32_t>::max(), 1920,
+                                                     std::numeric_limits<std::int32_t>::max() - 5000}));
 
 TEST(StartingView, TakesPinOneAsHomeAndForgetsThePick) {
   auto s = std::make_unique<BoardState>();

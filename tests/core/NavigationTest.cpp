@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BoardWriter.h"
+#include "support/BoardInMemory.h"
 #include "support/RecordingSurface.h"
 #include "view/Mapping.h"
 #include "view/Pointer.h"
@@ -28,24 +29,17 @@ constexpr DrawArea kArea{0, 41, 1920, 1018};
 // A board of a rectangle outline per side, (0, 0)-(15000, 8000) on top and
 // (1000, 500)-(9000, 4500) below, with a pin, a nail and a box on each side.
 std::unique_ptr<BoardState> Board(std::int32_t scale = 10000) {
-  auto s = std::make_unique<BoardState>();
-  SetDefaultPalette(*s);
-  s->Scale = scale;
-  s->BaseScale = scale;
-  s->CurSide = kTop;
-  const OutlinePoint outline[] = {
+  BoardDescription b;
+  b.BaseScale = scale;
+  b.Outline = {
       MakeOutlinePoint(0, 0, "T"),        MakeOutlinePoint(1000, 500, "B"),  MakeOutlinePoint(15000, 0, "T"),
       MakeOutlinePoint(15000, 8000, "T"), MakeOutlinePoint(0, 8000, "T"),    MakeOutlinePoint(0, 0, "T"),
       MakeOutlinePoint(9000, 500, "B"),   MakeOutlinePoint(9000, 4500, "B"), MakeOutlinePoint(1000, 4500, "B"),
   };
-  for (const OutlinePoint &o : outline)
-    s->Outline[++s->OutlineCount] = o;
-  s->Pins[++s->PinCount] = MakePin("U9", 42, 5000, 4000, "T", "N162", 163);
-  s->Pins[++s->PinCount] = MakePin("R1", 2, 3000, 2000, "B", "GND", 70000);
-  s->Nails[++s->NailCount] = MakeNail(163, 7000, 4000, "T");
-  s->Nails[++s->NailCount] = MakeNail(9, 3000, 3000, "B");
-  s->Parts[++s->PartCount] = MakePart("U9", 4500, 3500, 5500, 4500, "T");
-  return s;
+  b.Pins = {MakePin("U9", 42, 5000, 4000, "T", "N162", 163), MakePin("R1", 2, 3000, 2000, "B", "GND", 70000)};
+  b.Nails = {MakeNail(163, 7000, 4000, "T"), MakeNail(9, 3000, 3000, "B")};
+  b.Parts = {MakePart("U9", 4500, 3500, 5500, 4500, "T")};
+  return kelvo::test::StateOf(b, scale);
 }
 
 // The stored coordinate that pixel p stands for at Scale `scale`.
@@ -232,6 +226,35 @@ TEST(SideBounds, TakesTheOutlineOfTheSideOrElseItsItemsLeavingOutWhatIsNotANumbe
   EXPECT_EQ(b.top, 3000);
   s->CurSide.Assign("X");
   EXPECT_FALSE(SideBounds(*s));
+}
+
+// The two-side view shows both sides in panes of one mapping: what it fits,
+// and how far the wheel goes out, is the extent of both sides together.
+TEST(ViewBounds, BothSidesSpanTheUnionWhicheverSideIsViewed) {
+  auto s = Board();
+  s->Outline[7].X = 40000; // the bottom outline reaches far past the top's 15000
+  for (const SideStr &viewed : {kTop, kBottom}) {
+    s->CurSide = viewed;
+    const Bounds b = *ViewBounds(*s, Sides::Both);
+    EXPECT_EQ(b.left, 0);
+    EXPECT_EQ(b.right, 40000);
+    EXPECT_EQ(b.top, 0);
+    EXPECT_EQ(b.bottom, 8000);
+    EXPECT_EQ(ViewBounds(*s, Sides::Viewed)->right, viewed == kTop ? 15000 : 40000);
+    EXPECT_EQ(s->CurSide.Str(), viewed.Str()); // looked at, not changed
+  }
+  // 40000 units in 1888 pixels (the area less its margins) need 21695 a 1024
+  // pixels, 60000 need 32543: past the 25000 that a board fitting in needs.
+  s->CurSide = kTop;
+  EXPECT_EQ(LargestZoomScale(*s, kArea, Sides::Viewed), 25000);
+  s->Outline[7].X = 60000;
+  EXPECT_EQ(LargestZoomScale(*s, kArea, Sides::Viewed), 25000);
+  EXPECT_EQ(LargestZoomScale(*s, kArea, Sides::Both), 32543);
+  ASSERT_TRUE(FitView(*s, kArea, Sides::Both));
+  EXPECT_EQ(s->Scale, 32543);
+  EXPECT_TRUE(s->CurSide == kTop);
+  EXPECT_GE(ToScreen(*s, s->Outline[1].X), kArea.left + kFitMargin);
+  EXPECT_LE(ToScreen(*s, s->Outline[7].X), kArea.left + kArea.width - kFitMargin);
 }
 
 TEST(FitView, NothingOnTheSideOrNoRoomChangesNothing) {

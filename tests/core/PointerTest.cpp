@@ -77,6 +77,26 @@ INSTANTIATE_TEST_SUITE_P(
                       HitCase{"OnePixelAboveTheTop", 110, 179, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The side of an item by its slot, and the pick while its marker shows;
+// slots that hold no loaded item have neither.
+TEST_F(PointerTest, ItemSideAndPickedItemOnlyForLoadedSlots) {
+  AddPin(MakePin("U12", 3, 100, 200, "T", "GND", 117));
+  AddPin(MakePin("R1", 1, 300, 200, "B", "GND", 2));
+  AddNail(MakeNail(117, 500, 200, "T"));
+  EXPECT_TRUE(*ItemSide(*s, ItemRef{true, 2}) == kBottom);
+  EXPECT_TRUE(*ItemSide(*s, ItemRef{true, 1}) == kTop);
+  EXPECT_TRUE(*ItemSide(*s, ItemRef{false, 1}) == kTop);
+  for (const ItemRef ref : {ItemRef{true, 0}, ItemRef{true, s->PinCount + 1u}, ItemRef{false, 0},
+                          ItemRef{false, s->NailCount + 1u}, ItemRef{true, 4000000000u}})
+    EXPECT_EQ(ItemSide(*s, ref), nullptr) << ref.isPin << " " << ref.index;
+  EXPECT_FALSE(PickedItem(*s));
+  PickAt(*s, r, 100, 200);
+  ASSERT_TRUE(PickedItem(*s));
+  EXPECT_EQ(*PickedItem(*s), (ItemRef{true, 1}));
+  s->PinCount = 0; // a smaller board came: the slot is no pin of it
+  EXPECT_FALSE(PickedItem(*s));
+}
+
 TEST_F(PointerTest, PinHitWritesTheFourFieldsRecordsThePickAndDrawsTheLimeCircle) {
   AddPin(MakePin("U12", 3, 100, 200, "T", "GND", 117, 13));
   PickAt(*s, r, 105, 195);

@@ -53,6 +53,26 @@ void WindowOnBoard::CloseWindow() {
   dir.reset();
 }
 
+int Count(const QImage &img, const QRect &r, const QColor &c) {
+  int n = 0;
+  const QRect in = r.intersected(img.rect());
+  for (int y = in.top(); y <= in.bottom(); ++y)
+    for (int x = in.left(); x <= in.right(); ++x)
+      n += img.pixelColor(x, y) == c ? 1 : 0;
+  return n;
+}
+
+int Count(const QImage &img, const QColor &c) { return Count(img, img.rect(), c); }
+
+int CountNear(const QImage &img, QPoint p, int r, const QColor &c) {
+  return Count(img, QRect(p - QPoint(r, r), p + QPoint(r, r)), c);
+}
+
+int LitNear(const QImage &img, QPoint p, int r) {
+  const QRect near = QRect(p - QPoint(r, r), p + QPoint(r, r)).intersected(img.rect());
+  return near.width() * near.height() - Count(img, near, Qt::black);
+}
+
 void ClickBoard(MainWindow &window, QPoint boardPixel, Qt::KeyboardModifiers modifiers, Qt::MouseButton button) {
   QTest::mouseClick(&window.Canvas(), button, modifiers, window.Canvas().FromBoard(boardPixel));
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QMessageBox>
 #include <QString>
 #include <QWidget>
@@ -61,6 +63,14 @@ void ClickBoard(MainWindow &window, QPoint boardPixel, Qt::KeyboardModifiers mod
                 Qt::MouseButton button = Qt::LeftButton);
 // An event for the canvas at a board pixel: its own point there.
 inline QPoint CanvasPoint(MainWindow &window, QPoint boardPixel) { return window.Canvas().FromBoard(boardPixel); }
+
+// Pixels of a picture: how many in `r` (clipped to the picture), in the
+// whole picture, or within `r` pixels of `p` have colour `c`; how many near
+// `p` are not black.
+int Count(const QImage &img, const QRect &r, const QColor &c);
+int Count(const QImage &img, const QColor &c);
+int CountNear(const QImage &img, QPoint p, int r, const QColor &c);
+int LitNear(const QImage &img, QPoint p, int r);
 
 template <typename T> T *Child(QWidget *parent, const QString &name) {
   T *w = parent->findChild<T *>(name);

@@ -214,31 +214,22 @@ private slots:
 
   // ------------------------------------------------------------ Load
 
-  void loadFromAnotherFolderShowsItsBoardAndEnablesTheButtons() {
-    Start(Board(), kPinsFile);
-    QVERIFY(!form->Button("redrawButton")->isEnabled());
-    TempDir other;
-    const std::string path = other.File("second board");
-    BoardDescription b = Board();
-    b.Pins[0].Part = "Q9";
-    WriteBoard(path, b);
-    WhenModal([&](QWidget *w) {
-      static_cast<FolderDialog *>(w)->OpenFolder(QByteArray::fromStdString(path));
-      w->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
-    });
-    Click("loadButton");
-    QCOMPARE(QString::fromStdString(state->DataDir), QString::fromStdString(path + "/"));
-    QVERIFY(state->Pins[1].Part == "Q9");
-    QVERIFY(form->Button("redrawButton")->isEnabled());
-    QCOMPARE(form->StatusText(4), QStringLiteral("T/B: Top"));
+  void loadFromAnotherFolderShowsItsBoardAndEnablesTheButtons_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("fromAFailedLoad");
+    QTest::newRow("after a failed load") << QByteArray("second board") << true;
+    // Its path used to be decoded to text, which could not name it again:
+    // "Files not find!" with the board right there.
+    QTest::newRow("name in bytes that are not UTF-8") << QByteArray("b_bad\xff\xfe") << false;
   }
 
-  // Its path used to be decoded to text, which could not name it again:
-  // "Files not find!" with the board right there.
-  void loadFromAFolderNamedInBytesThatAreNotUtf8() {
-    Start();
+  void loadFromAnotherFolderShowsItsBoardAndEnablesTheButtons() {
+    QFETCH(QByteArray, name);
+    QFETCH(bool, fromAFailedLoad);
+    Start(Board(), fromAFailedLoad ? kPinsFile : nullptr);
+    QCOMPARE(form->Button("redrawButton")->isEnabled(), !fromAFailedLoad);
     TempDir other;
-    const std::string path = other.Path() + "/b_bad\xff\xfe";
+    const std::string path = other.Path() + "/" + name.toStdString();
     BoardDescription b = Board();
     b.Pins[0].Part = "Q9";
     WriteBoard(path, b);
@@ -250,6 +241,7 @@ private slots:
     QCOMPARE(state->DataDir, path + "/");
     QVERIFY(state->Pins[1].Part == "Q9");
     QVERIFY(form->Button("redrawButton")->isEnabled());
+    QCOMPARE(form->StatusText(4), QStringLiteral("T/B: Top"));
   }
 
   void loadFromAFolderWithoutTheFilesSaysSoAndKeepsTheChosenFolder() {
@@ -388,6 +380,12 @@ private slots:
         {"Up", "shift down", "shift down"}, {"Right", "shift left", "shift left"},
         {"Down", "shift up", "shift up"}, {"G", "nothing", "nothing"},   {"Q", "nothing", "nothing"},
         {"W", "nothing", "nothing"},     {"Y", "nothing", "nothing"},     {"1", "nothing", "nothing"},
+        // With Alt a letter goes to an enabled button or nowhere: the
+        // character table is not tried.
+        {"Alt+I", "zoom in", "nothing"}, {"Alt+O", "zoom out", "nothing"}, {"Alt+V", "ver", "ver"},
+        {"Alt+b", "flip", "nothing"},
+        // With Num Lock the keypad's digits act through the table.
+        {"Keypad4", "shift right", "shift right"}, {"Keypad8", "shift down", "shift down"},
     };
     // clang-format on
     for (const Row &r : rows) {
@@ -408,26 +406,6 @@ private slots:
     // Lower case acts like upper case.
     if (key.size() == 1 && key.at(0).isLetter())
       QCOMPARE(ObserveKey(key.toLower(), kTop), effect);
-  }
-
-  void altWithALetterClicksOnlyAnEnabledButton() {
-    Start(Board(), kInfoFile);
-    // Alt+I: In is disabled, and with Alt the character table is not tried.
-    QCOMPARE(ObserveKey(QStringLiteral("Alt+I"), kTop), QStringLiteral("nothing"));
-    QCOMPARE(ObserveKey(QStringLiteral("Alt+O"), kTop), QStringLiteral("nothing"));
-    QCOMPARE(ObserveKey(QStringLiteral("Alt+V"), kTop), QStringLiteral("ver"));
-  }
-
-  void altWithALetterOfAnEnabledButtonRunsIt() {
-    Start();
-    QCOMPARE(ObserveKey(QStringLiteral("Alt+I"), kTop), QStringLiteral("zoom in"));
-    QCOMPARE(ObserveKey(QStringLiteral("Alt+b"), kTop), QStringLiteral("flip"));
-  }
-
-  void keypadDigitsWithNumLockActThroughTheTable() {
-    Start();
-    QCOMPARE(ObserveKey(QStringLiteral("Keypad4"), kTop), QStringLiteral("shift right"));
-    QCOMPARE(ObserveKey(QStringLiteral("Keypad8"), kTop), QStringLiteral("shift down"));
   }
 
   void keysBeforeAnyScaleNeverEndTheProgram() {

@@ -24,6 +24,9 @@
 #include "view/Mapping.h"
 
 using namespace kelvo;
+using kelvo::test::Count;
+using kelvo::test::CountNear;
+using kelvo::test::LitNear;
 using kelvo::test::AnswerSearch;
 using kelvo::test::TempDir;
 
@@ -44,22 +47,6 @@ BoardDescription Board() {
   b.Outline = {MakeOutlinePoint(1000, 1000, "T"), MakeOutlinePoint(1000, 1000, "B"), MakeOutlinePoint(9000, 1000, "T"),
                MakeOutlinePoint(9000, 6000, "T"), MakeOutlinePoint(1000, 6000, "T"), MakeOutlinePoint(1000, 1000, "T")};
   return b;
-}
-
-int Count(const QImage &img, const QColor &c) {
-  int n = 0;
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x)
-      n += img.pixelColor(x, y) == c ? 1 : 0;
-  return n;
-}
-
-int CountNear(const QImage &img, QPoint p, int r, const QColor &c) {
-  int n = 0;
-  for (int y = p.y() - r; y <= p.y() + r; ++y)
-    for (int x = p.x() - r; x <= p.x() + r; ++x)
-      n += img.rect().contains(x, y) && img.pixelColor(x, y) == c ? 1 : 0;
-  return n;
 }
 
 } // namespace

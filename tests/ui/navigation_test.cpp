@@ -22,6 +22,9 @@
 #include "view/Navigation.h"
 
 using namespace kelvo;
+using kelvo::test::Count;
+using kelvo::test::CountNear;
+using kelvo::test::LitNear;
 using kelvo::test::TempDir;
 
 namespace {
@@ -38,14 +41,6 @@ BoardDescription Board() {
   b.Outline = {MakeOutlinePoint(1000, 1000, "T"), MakeOutlinePoint(1000, 1000, "B"), MakeOutlinePoint(9000, 1000, "T"),
                MakeOutlinePoint(9000, 6000, "T"), MakeOutlinePoint(1000, 6000, "T"), MakeOutlinePoint(1000, 1000, "T")};
   return b;
-}
-
-int Count(const QImage &img, const QRect &r, const QColor &c) {
-  int n = 0;
-  for (int y = std::max(0, r.top()); y <= std::min(img.height() - 1, r.bottom()); ++y)
-    for (int x = std::max(0, r.left()); x <= std::min(img.width() - 1, r.right()); ++x)
-      n += img.pixelColor(x, y) == c ? 1 : 0;
-  return n;
 }
 
 QString ShownToolTip() {

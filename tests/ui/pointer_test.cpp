@@ -19,6 +19,9 @@
 #include "view/Mapping.h"
 
 using namespace kelvo;
+using kelvo::test::Count;
+using kelvo::test::CountNear;
+using kelvo::test::LitNear;
 using kelvo::test::TempDir;
 using kelvo::test::WhenModal;
 
@@ -52,14 +55,6 @@ BoardDescription Board() {
   b.Nails = {MakeNail(117, 500, 300, "T"), MakeNail(65535, 500, 500, "T"), MakeNail(9, 160, 400, "B")};
   b.Outline = {MakeOutlinePoint(-5000, -5000, "T"), MakeOutlinePoint(-5000, -5000, "B")};
   return b;
-}
-
-int Count(const QImage &img, const QRect &r, const QColor &c) {
-  int n = 0;
-  for (int y = r.top(); y <= r.bottom(); ++y)
-    for (int x = r.left(); x <= r.right(); ++x)
-      n += img.pixelColor(x, y) == c ? 1 : 0;
-  return n;
 }
 
 // The pixels around a 20-pixel marker drawn at (px, py) with a 2-pixel pen.

@@ -19,6 +19,9 @@
 #include "view/Panes.h"
 
 using namespace kelvo;
+using kelvo::test::Count;
+using kelvo::test::CountNear;
+using kelvo::test::LitNear;
 using kelvo::test::TempDir;
 
 namespace {
@@ -41,22 +44,6 @@ BoardDescription Board() {
   b.Outline = {MakeOutlinePoint(1000, 1000, "T"), MakeOutlinePoint(1000, 1000, "B"), MakeOutlinePoint(9000, 1000, "T"),
                MakeOutlinePoint(9000, 6000, "T"), MakeOutlinePoint(1000, 6000, "T"), MakeOutlinePoint(1000, 1000, "T")};
   return b;
-}
-
-int CountNear(const QImage &img, QPoint p, int r, const QColor &c) {
-  int n = 0;
-  for (int y = p.y() - r; y <= p.y() + r; ++y)
-    for (int x = p.x() - r; x <= p.x() + r; ++x)
-      n += img.rect().contains(x, y) && img.pixelColor(x, y) == c ? 1 : 0;
-  return n;
-}
-
-int LitNear(const QImage &img, QPoint p, int r) {
-  int n = 0;
-  for (int y = p.y() - r; y <= p.y() + r; ++y)
-    for (int x = p.x() - r; x <= p.x() + r; ++x)
-      n += img.rect().contains(x, y) && img.pixelColor(x, y) != Qt::black ? 1 : 0;
-  return n;
 }
 
 } // namespace

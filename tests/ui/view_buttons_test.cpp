@@ -11,6 +11,9 @@
 #include "view/Mapping.h"
 
 using namespace kelvo;
+using kelvo::test::Count;
+using kelvo::test::CountNear;
+using kelvo::test::LitNear;
 using kelvo::test::TempDir;
 
 namespace {
@@ -26,14 +29,6 @@ BoardDescription Board() {
   b.Outline = {MakeOutlinePoint(1000, 1000, "T"), MakeOutlinePoint(1000, 1000, "B"), MakeOutlinePoint(4500, 1000, "T"),
                MakeOutlinePoint(4500, 3000, "T")};
   return b;
-}
-
-int CountLime(const QImage &img) {
-  int n = 0;
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x)
-      n += img.pixelColor(x, y) == QColor(0, 255, 0) ? 1 : 0;
-  return n;
 }
 
 } // namespace
@@ -142,7 +137,7 @@ private slots:
     QCOMPARE(form->StatusText(0), QStringLiteral("Part:U12"));
     QCOMPARE(form->StatusText(3), QStringLiteral("Probe:117"));
     QVERIFY(state->SelColor != 0);
-    QVERIFY(CountLime(form->Surface().Image()) > 0);
+    QVERIFY(Count(form->Surface().Image(), QColor(0, 255, 0)) > 0);
 
     QToolButton *button = form->Button(name);
     QVERIFY(button);
@@ -163,7 +158,7 @@ private slots:
     QCOMPARE(form->StatusText(3), QStringLiteral("Probe:"));
     QCOMPARE(int(state->SelColor), 0);
     // The redraw took the marker with it.
-    QCOMPARE(CountLime(form->Surface().Image()), 0);
+    QCOMPARE(Count(form->Surface().Image(), QColor(0, 255, 0)), 0);
   }
 };
 

@@ -23,6 +23,9 @@
 #include "view/Mapping.h"
 
 using namespace kelvo;
+using kelvo::test::Count;
+using kelvo::test::CountNear;
+using kelvo::test::LitNear;
 using kelvo::test::AnswerMessageBox;
 using kelvo::test::SeenBox;
 using kelvo::test::TempDir;
@@ -41,15 +44,6 @@ BoardDescription Board() {
   b.Outline = {MakeOutlinePoint(1000, 1000, "T"), MakeOutlinePoint(1000, 1000, "B"), MakeOutlinePoint(9000, 1000, "T"),
                MakeOutlinePoint(9000, 6000, "T"), MakeOutlinePoint(1000, 6000, "T"), MakeOutlinePoint(1000, 1000, "T")};
   return b;
-}
-
-int Count(const QImage &img, const QRect &r, const QColor &c) {
-  int n = 0;
-  const QRect in = r.intersected(img.rect());
-  for (int y = in.top(); y <= in.bottom(); ++y)
-    for (int x = in.left(); x <= in.right(); ++x)
-      n += img.pixelColor(x, y) == c ? 1 : 0;
-  return n;
 }
 
 QStringList FilesIn(const std::string &folder) {

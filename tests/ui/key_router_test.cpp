@@ -1,0 +1,178 @@
+// The whole key map through the router, without a window: which command each
+// key runs with a board shown and without one; and the list of commands (F1)
+// telling the truth: every key a row names runs that row's command.
+#include <QTableWidget>
+#include <QTest>
+#include <map>
+#include <optional>
+
+#include "ui/Commands.h"
+#include "ui/HelpWindow.h"
+#include "ui/KeyRouter.h"
+
+using namespace kelvo;
+
+namespace {
+
+using C = CommandId;
+
+// A key as a test names it: a character ("A", "+", " "), "Alt+X",
+// "Keypad4", or a named key with modifiers.
+KeyPress Press(const QString &name) {
+  static const std::map<QString, int> named = {
+      {QStringLiteral("Esc"), Qt::Key_Escape}, {QStringLiteral("space"), Qt::Key_Space},
+      {QStringLiteral("Home"), Qt::Key_Home},  {QStringLiteral("F1"), Qt::Key_F1},
+      {QStringLiteral("\u2190"), Qt::Key_Left}, {QStringLiteral("\u2191"), Qt::Key_Up},
+      {QStringLiteral("\u2192"), Qt::Key_Right}, {QStringLiteral("\u2193"), Qt::Key_Down},
+      {QStringLiteral("Left"), Qt::Key_Left},  {QStringLiteral("Up"), Qt::Key_Up},
+      {QStringLiteral("Right"), Qt::Key_Right}, {QStringLiteral("Down"), Qt::Key_Down},
+  };
+  KeyPress p;
+  QString rest = name;
+  if (rest.startsWith(QLatin1String("Ctrl+"))) {
+    p.modifiers |= Qt::ControlModifier;
+    rest = rest.mid(5);
+  }
+  if (rest.startsWith(QLatin1String("Alt+"))) {
+    p.modifiers |= Qt::AltModifier;
+    rest = rest.mid(4);
+  }
+  if (rest.startsWith(QLatin1String("Keypad"))) {
+    p.modifiers |= Qt::KeypadModifier;
+    rest = rest.mid(6);
+  }
+  if (const auto it = named.find(rest); it != named.end()) {
+    p.key = it->second;
+    if (p.key == Qt::Key_Escape)
+      p.text = QStringLiteral("\x1b");
+    else if (p.key == Qt::Key_Space)
+      p.text = QStringLiteral(" ");
+  } else {
+    const QChar c = rest.at(0);
+    p.key = c.toUpper().unicode();
+    // What a keyboard types: Ctrl makes control characters, Alt with a
+    // letter types nothing on X11.
+    if (p.modifiers & Qt::ControlModifier)
+      p.text = c.isLetter() ? QString(QChar(c.toUpper().unicode() - '@')) : QString(c);
+    else if (!(p.modifiers & Qt::AltModifier))
+      p.text = rest;
+  }
+  return p;
+}
+
+std::optional<C> Route(const QString &key, bool boardShown) {
+  const std::optional<KeyRoute> r =
+      RouteKey(Press(key), [boardShown](C id) { return !CommandOf(id).viewButton || boardShown; });
+  return r ? std::optional<C>(r->command) : std::nullopt;
+}
+
+QString Name(std::optional<C> id) {
+  return id ? QString::fromLatin1(CommandOf(*id).title) : QStringLiteral("nothing");
+}
+
+} // namespace
+
+class KeyRouterTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void everyKeyRunsItsCommand_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("withBoard");
+    QTest::addColumn<QString>("withoutBoard");
+    struct Row {
+      const char *key;
+      std::optional<C> with, without;
+    };
+    const std::optional<C> none;
+    // clang-format off
+    const Row rows[] = {
+        {"A", C::Redraw, none},          {"B", C::Flip, C::ShowBottom},   {"C", C::ComponentSearch, C::ComponentSearch},
+        {"D", C::PanDown, none},         {"E", C::PanLeft, none},         {"F", C::Load, C::Load},
+        {"H", C::Version, C::Version},   {"I", C::ZoomIn, none},          {"L", C::Load, C::Load},
+        {"O", C::ZoomOut, C::ProbeSearch}, {"P", C::ProbeSearch, none},  {"R", C::PanRight, C::Turn},
+        {"T", C::Turn, C::ShowTop},      {"U", C::PanUp, none},           {"V", C::Version, C::Version},
+        {"X", C::Exit, C::Exit},         {"Z", C::HomeView, none},
+        {"G", none, none},               {"Q", none, none},               {"W", none, none},
+        {"Y", none, none},               {"1", none, none},               {"0", none, none},
+        {"a", C::Redraw, none},          {"b", C::Flip, C::ShowBottom},   {"o", C::ZoomOut, C::ProbeSearch},
+        {"t", C::Turn, C::ShowTop},      {"r", C::PanRight, C::Turn},
+        {"Esc", C::Exit, C::Exit},       {"space", C::Redraw, C::Redraw},
+        {"+", C::ZoomIn, C::ZoomIn},     {"-", C::ZoomOut, C::ZoomOut},
+        {"2", C::PanUp, C::PanUp},       {"4", C::PanRight, C::PanRight},
+        {"6", C::PanLeft, C::PanLeft},   {"8", C::PanDown, C::PanDown},
+        {"Keypad4", C::PanRight, C::PanRight}, {"Keypad8", C::PanDown, C::PanDown},
+        {"Left", C::PanRight, C::PanRight},   {"Up", C::PanDown, C::PanDown},
+        {"Right", C::PanLeft, C::PanLeft},    {"Down", C::PanUp, C::PanUp},
+        // With Alt a letter goes to an enabled button or nowhere.
+        {"Alt+I", C::ZoomIn, none},      {"Alt+O", C::ZoomOut, none},     {"Alt+V", C::Version, C::Version},
+        {"Alt+b", C::Flip, none},        {"Alt+F", none, none},
+        // Keys without a character, and Ctrl with a key.
+        {"Home", C::Fit, C::Fit},        {"Ctrl+0", C::Fit, C::Fit},      {"F1", C::Help, C::Help},
+        {"Ctrl+F", C::Find, C::Find},    {"Ctrl+V", C::PasteReport, C::PasteReport},
+        {"Ctrl+B", C::TwoSides, C::TwoSides}, {"Ctrl+S", C::Export, C::Export},
+        {"Ctrl+P", C::Print, C::Print},  {"Ctrl+Q", none, none},
+    };
+    // clang-format on
+    for (const Row &r : rows)
+      QTest::newRow(r.key) << QString::fromUtf8(r.key) << Name(r.with) << Name(r.without);
+  }
+
+  void everyKeyRunsItsCommand() {
+    QFETCH(QString, key);
+    QFETCH(QString, withBoard);
+    QFETCH(QString, withoutBoard);
+    QCOMPARE(Name(Route(key, true)), withBoard);
+    QCOMPARE(Name(Route(key, false)), withoutBoard);
+  }
+
+  void everyCommandHasOneRowAndTheToolBarItsFifteenButtons() {
+    for (int i = 0; i < static_cast<int>(C::Count); ++i) {
+      int rows = 0;
+      for (const Command &c : CommandTable())
+        rows += static_cast<int>(c.id) == i ? 1 : 0;
+      QCOMPARE(rows, 1);
+    }
+    QStringList captions;
+    for (C id : ToolBarCommands())
+      captions << QString::fromLatin1(CommandOf(id).caption);
+    QCOMPARE(captions, (QStringList{"&Load", "O&pen", "&Comp", "L&eft", "&Up", "&Down", "&Right", "&Back", "&Turn",
+                                    "&In", "&Zoom", "&Out", "Dr&aw", "&Ver", "E&xit"}));
+  }
+
+  // Each row of the list names its keys; each of them, pressed as the row
+  // says (a letter "with no board" while none is shown), runs the row's own
+  // command. Mouse actions are only told.
+  void theListOfCommandsTellsTheTruth() {
+    Commands commands([](const std::function<void()> &) {});
+    HelpWindow help(CommandEntries(commands));
+    auto *table = help.findChild<QTableWidget *>(QStringLiteral("helpTable"));
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), static_cast<int>(CommandTable().size()));
+    int keysChecked = 0;
+    for (int row = 0; row < table->rowCount(); ++row) {
+      const QString title = table->item(row, 0)->text();
+      const Command *command = nullptr;
+      for (const Command &c : CommandTable())
+        if (QString::fromLatin1(c.title) == title)
+          command = &c;
+      QVERIFY2(command, qPrintable(title));
+      const QString caption = QString(QString::fromLatin1(command->caption)).remove(QLatin1Char('&'));
+      for (const QString &said : table->item(row, 1)->text().split(QStringLiteral(", "))) {
+        if (said == caption)
+          continue; // the button itself
+        if (said == QString::fromLatin1(command->gesture) || QString::fromLatin1(command->gesture).contains(said))
+          continue;
+        const bool onlyWithoutBoard = said.endsWith(QLatin1String(" with no board"));
+        const QString key = onlyWithoutBoard ? said.left(said.size() - 14) : said;
+        const bool board = !onlyWithoutBoard;
+        QCOMPARE(Name(Route(key, board)), QString::fromLatin1(command->title));
+        ++keysChecked;
+      }
+    }
+    QVERIFY(keysChecked > 30);
+  }
+};
+
+QTEST_MAIN(KeyRouterTest)
+#include "key_router_test.moc"
