@@ -173,12 +173,13 @@ TEST_P(RowPickTest, PicksWhatAClickWouldOnTheSideShown) {
   EXPECT_EQ(RowPick(*s, r.rows[0], side), GetParam().pick);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, RowPickTest,
-    ::testing::Values(PickCase{"#163", "T", ItemRef{false, 1}}, PickCase{"#163", "B", std::nullopt},
-                      PickCase{"#7", "B", ItemRef{false, 2}}, PickCase{"70000", "B", ItemRef{true, 9}},
-                      PickCase{"U9.42", "T", ItemRef{true, 4}}, PickCase{"U9.42", "B", std::nullopt},
-                      PickCase{"U9", "T", std::nullopt}, PickCase{"GND", "B", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Rows, RowPickTest,
+                         ::testing::Values(PickCase{"#163", "T", ItemRef{false, 1}},
+                                           PickCase{"#163", "B", std::nullopt}, PickCase{"#7", "B", ItemRef{false, 2}},
+                                           PickCase{"70000", "B", ItemRef{true, 9}},
+                                           PickCase{"U9.42", "T", ItemRef{true, 4}},
+                                           PickCase{"U9.42", "B", std::nullopt}, PickCase{"U9", "T", std::nullopt},
+                                           PickCase{"GND", "B", std::nullopt}));
 
 TEST(RowPick, SlotsNoLongerOnTheBoardPickNothing) {
   auto s = Board();

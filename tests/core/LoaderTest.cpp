@@ -364,15 +364,13 @@ TEST_P(BoardFolderNames, HaveOneTrailingSeparatorWhateverTheyCameWith) {
   EXPECT_EQ(BoardFolder(BoardFolder(c.path)), c.folder); // normalising twice changes nothing
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BoardFolderNames,
-                         ::testing::Values(FolderCase{"/a/b", "/a/b/", "/a/b", "b"},
-                                           FolderCase{"/a/b/", "/a/b/", "/a/b", "b"},
-                                           FolderCase{"/a/b///", "/a/b/", "/a/b", "b"},
-                                           FolderCase{"/", "/", "/", "/"}, FolderCase{"//", "/", "/", "/"},
-                                           FolderCase{"rel", "rel/", "rel", "rel"},
-                                           FolderCase{"/x/PSU Rev3\xff", "/x/PSU Rev3\xff/", "/x/PSU Rev3\xff",
-                                                      "PSU Rev3\xff"},
-                                           FolderCase{"", "", "", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, BoardFolderNames,
+    ::testing::Values(FolderCase{"/a/b", "/a/b/", "/a/b", "b"}, FolderCase{"/a/b/", "/a/b/", "/a/b", "b"},
+                      FolderCase{"/a/b///", "/a/b/", "/a/b", "b"}, FolderCase{"/", "/", "/", "/"},
+                      FolderCase{"//", "/", "/", "/"}, FolderCase{"rel", "rel/", "rel", "rel"},
+                      FolderCase{"/x/PSU Rev3\xff", "/x/PSU Rev3\xff/", "/x/PSU Rev3\xff", "PSU Rev3\xff"},
+                      FolderCase{"", "", "", ""}));
 
 TEST_F(LoaderTest, FailureTextNamesTheFolderWhyAndEachFile) {
   const std::string missing = dir.Folder() + "nowhere/";

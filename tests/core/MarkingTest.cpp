@@ -153,12 +153,11 @@ using MarkFn = void (*)(BoardState &, std::string, std::uint8_t);
 std::string RunSearch(BoardState &s, MarkFn mark, const std::array<const char *, 3> &lines,
                       std::vector<int> *pinsAtHome = nullptr) {
   int homeViews = 0;
-  const std::optional<std::string> error =
-      RunHighlightSearch(s, {lines[0], lines[1], lines[2]}, mark, [&] {
-        ++homeViews;
-        if (pinsAtHome)
-          *pinsAtHome = PinColors(s);
-      });
+  const std::optional<std::string> error = RunHighlightSearch(s, {lines[0], lines[1], lines[2]}, mark, [&] {
+    ++homeViews;
+    if (pinsAtHome)
+      *pinsAtHome = PinColors(s);
+  });
   EXPECT_EQ(homeViews, 1);
   return error.value_or("");
 }
@@ -459,9 +458,15 @@ TEST_P(MarkingOrder, EqualsIndexOrderScansAfterEveryLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Searches, MarkingOrder,
-    ::testing::Values(OrderCase{"Probes", &MarkProbes, &ReferenceProbes, 7,
+    ::testing::Values(OrderCase{"Probes",
+                                &MarkProbes,
+                                &ReferenceProbes,
+                                7,
                                 {"3", "1,2,3", "0,19,65536", "5,5,5", "-65535,x4", "7,", "12,13,14,15,16,17,18,19"}},
-                      OrderCase{"ComponentPins", &MarkComponentPins, &ReferenceComponentPins, 11,
+                      OrderCase{"ComponentPins",
+                                &MarkComponentPins,
+                                &ReferenceComponentPins,
+                                11,
                                 {"U1,1,2,3", "R2", "u1,0,7", "C1,65539,4,4", "U2,5", "R1,", "U1,6"}}),
     [](const testing::TestParamInfo<OrderCase> &i) { return std::string(i.param.name); });
 

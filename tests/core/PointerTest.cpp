@@ -87,7 +87,7 @@ TEST_F(PointerTest, ItemSideAndPickedItemOnlyForLoadedSlots) {
   EXPECT_TRUE(*ItemSide(*s, ItemRef{true, 1}) == kTop);
   EXPECT_TRUE(*ItemSide(*s, ItemRef{false, 1}) == kTop);
   for (const ItemRef ref : {ItemRef{true, 0}, ItemRef{true, s->PinCount + 1u}, ItemRef{false, 0},
-                          ItemRef{false, s->NailCount + 1u}, ItemRef{true, 4000000000u}})
+                            ItemRef{false, s->NailCount + 1u}, ItemRef{true, 4000000000u}})
     EXPECT_EQ(ItemSide(*s, ref), nullptr) << ref.isPin << " " << ref.index;
   EXPECT_FALSE(PickedItem(*s));
   PickAt(*s, r, 100, 200);

@@ -24,10 +24,10 @@
 #include "view/Mapping.h"
 
 using namespace kelvo;
+using kelvo::test::AnswerSearch;
 using kelvo::test::Count;
 using kelvo::test::CountNear;
 using kelvo::test::LitNear;
-using kelvo::test::AnswerSearch;
 using kelvo::test::TempDir;
 
 namespace {
@@ -187,16 +187,20 @@ private slots:
   void choosingARowCentresItsItemAndPicksAPin() {
     Start();
     QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
-    Type(QStringLiteral("U9 R12.2"));
+    Type(QStringLiteral("U9 R12.2 #163"));
+    // The find window over the board, its left edge at 40% of the width:
+    // what it covers, the middle of the board among it, is no place to
+    // show the item in; the part left of it is.
+    const int findLeft = form->width() * 2 / 5;
+    Find()->move(form->mapToGlobal(QPoint(findLeft, 100)));
+    QTRY_COMPARE(form->mapFromGlobal(Find()->frameGeometry().topLeft()).x(), findLeft);
     auto *list = Find()->findChild<QTableView *>(QStringLiteral("findResults"));
     const QModelIndex row = Rows()->index(1, 0);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
     QVERIFY(state->CurSide == kBottom); // R12 lies below
-    // In the middle of what the find window leaves of the board.
-    const DrawArea area = form->Finder().UncoveredArea();
     const QPoint at = PinPixel(5);
-    QVERIFY(std::abs(at.x() - (area.left + area.width / 2)) <= 1);
-    QVERIFY(std::abs(at.y() - (area.top + area.height / 2)) <= 1);
+    QVERIFY(std::abs(at.x() - findLeft / 2) <= 1);
+    QVERIFY(std::abs(at.y() - (41 + (form->height() - 41 - 21) / 2)) <= 1);
     QCOMPARE(form->StatusText(0), QStringLiteral("Part:R12"));
     QCOMPARE(form->StatusText(1), QStringLiteral("Pin:2"));
     QCOMPARE(state->SelIndex, 5u);
@@ -204,6 +208,13 @@ private slots:
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(Rows()->index(0, 0)).center());
     QVERIFY(state->CurSide == kTop);
     QCOMPARE(form->StatusText(0), QStringLiteral("Part:R12"));
+    // A probe's row picks its nail, as a click on the nail would, though a
+    // pin on the same side is wired to that probe too.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(Rows()->index(2, 0)).center());
+    QCOMPARE(form->StatusText(0), QStringLiteral("Part:"));
+    QCOMPARE(form->StatusText(3), QStringLiteral("Probe:163"));
+    QVERIFY(!state->SelIsPin);
+    QCOMPARE(state->SelIndex, 1u);
   }
 
   void theHighlightStaysThroughViewCommandsUntilClearOrClose_data() {

@@ -183,6 +183,32 @@ private slots:
     QCOMPARE(OutlineCorner(), after);
   }
 
+  // The wheel goes out to 25000, or as far as the whole side needs to fit
+  // between the tool strip and the status bar when that is further.
+  void wheelOutStopsWhereTheWholeSideFits_data() {
+    QTest::addColumn<double>("width"); // of the outline, in world units
+    QTest::newRow("a board that fits at 25000") << 8000.0;
+    QTest::newRow("a board that needs more") << 60000.0;
+  }
+
+  void wheelOutStopsWhereTheWholeSideFits() {
+    QFETCH(double, width);
+    BoardDescription board = Board();
+    board.Outline[2].X = 1000 + width; // the top outline's right corners
+    board.Outline[3].X = 1000 + width;
+    MakeWindow(board, false);
+    QVERIFY(ShowWindow());
+    QVERIFY(ResizeFrame(kOuterWidth, kOuterHeight));
+    state->Scale = 8000;
+    form->Run(CommandId::Redraw);
+    const QPoint centre(form->width() / 2, form->height() / 2);
+    for (int notch = 0; notch < 30; ++notch)
+      Wheel(centre, {0, -120});
+    const int roomW = form->width() - 32, roomH = form->height() - 41 - 21 - 32;
+    const int fit = static_cast<int>(std::ceil(std::max(width * 1024.0 / roomW, 5000 * 1024.0 / roomH)));
+    QCOMPARE(state->Scale, std::max(25000, fit));
+  }
+
   void homeOrCtrlZeroFitsTheSideIntoTheBoardArea_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");

@@ -1,6 +1,7 @@
 // The two-side view on the real main window: the toggle, picks, the wheel and
 // the find overlay in either pane, the picture saved, and the list of
 // commands that runs it.
+#include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
@@ -51,8 +52,8 @@ BoardDescription Board() {
 class TwoSidesTest : public QObject, kelvo::test::WindowOnBoard {
   Q_OBJECT
 
-  void Start() {
-    MakeWindow(Board(), false);
+  void Start(const BoardDescription &board = Board()) {
+    MakeWindow(board, false);
     QVERIFY(ShowWindow());
     QVERIFY(ResizeWindow(1200, 800));
     form->Run(CommandId::HomeView);
@@ -219,6 +220,46 @@ private slots:
     QVERIFY(CountNear(img, Shown(3), 10, kFound) > 10);
     // Rings only where an item of the pane's side is.
     QCOMPARE(CountNear(img, QPoint(Layout().bottom.left + Local(1).x(), Local(1).y()), 10, kFound), 0);
+  }
+
+  // Fit and Show in the two-side view take both sides: a nail far out on the
+  // bottom, past everything on top, must come into its pane as well.
+  void fitAndShowTakeBothSides_data() {
+    QTest::addColumn<bool>("show");
+    QTest::newRow("Home") << false;
+    QTest::newRow("Show") << true;
+  }
+
+  void fitAndShowTakeBothSides() {
+    QFETCH(bool, show);
+    BoardDescription board = Board();
+    board.Nails.push_back(MakeNail(9, 30000, 20000, "B"));
+    Start(board);
+    ToggleWithKeys();
+    if (show) {
+      QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+      QVERIFY(form->Finder().Window());
+      form->Finder().Window()->SetText(QStringLiteral("U9 #9"));
+      QTRY_VERIFY(!form->Finder().Window()->Matching());
+      form->Finder().Window()->findChild<QPushButton *>(QStringLiteral("showButton"))->click();
+    } else {
+      QTest::keyClick(form.get(), Qt::Key_Home);
+    }
+    // Both sides' extent: the outline's corner (1000, 1000) on top (or U9's
+    // box from 1800 for Show) to the far nail at (30000, 20000).
+    const double left = show ? 1800 : 1000, top = show ? 1800 : 1000;
+    const int margin = show ? 48 : 16;
+    const TwoSideLayout l = Layout();
+    const int height = form->height() - 41 - 21;
+    const int expected = static_cast<int>(std::ceil(std::max((30000 - left) * 1024.0 / (l.top.width - 2 * margin),
+                                                             (20000 - top) * 1024.0 / (height - 2 * margin))));
+    QCOMPARE(state->Scale, expected);
+    const QPoint nail(ToScreen(*state, state->Nails[2].X), ToScreen(*state, state->Nails[2].Y));
+    const QPoint pin = Local(1);
+    for (const QPoint p : {nail, pin}) {
+      QVERIFY(p.x() >= 0 && p.x() < l.top.width);
+      QVERIFY(p.y() >= 41 && p.y() < 41 + height);
+    }
   }
 
   void theSavedPictureHoldsBothPanes() {

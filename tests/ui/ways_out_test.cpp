@@ -23,10 +23,10 @@
 #include "view/Mapping.h"
 
 using namespace kelvo;
+using kelvo::test::AnswerMessageBox;
 using kelvo::test::Count;
 using kelvo::test::CountNear;
 using kelvo::test::LitNear;
-using kelvo::test::AnswerMessageBox;
 using kelvo::test::SeenBox;
 using kelvo::test::TempDir;
 using kelvo::test::WhenModal;
