@@ -104,9 +104,6 @@ bool BoardCanvas::event(QEvent *e) {
     }
     break;
   }
-  case QEvent::Hide:
-    Guarded([this] { pointer_.LoseMouse(); });
-    break;
   default:
     break;
   }

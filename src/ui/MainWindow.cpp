@@ -85,7 +85,11 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
   LayOut();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // What the children do while they are taken down runs in no guard of a
+  // window that is going.
+  canvas_->SetGuard({});
+}
 
 void MainWindow::SetDialogs(ProbeSearchDialog *probeSearch, ComponentSearchDialog *componentSearch,
                             FolderDialog *dataFolder) {
