@@ -68,6 +68,10 @@ struct BoardState {
 
   OverlayMarks Marks;
 
+  // Names of parts, pins and nails drawn on the board (Ctrl+D): off unless
+  // the user asks.
+  bool ShowNames = false;
+
   // Zoom box.
   bool ZoomInBox = false;
   bool Dragging = false;

@@ -6,6 +6,7 @@
 #include "ui/AppInfo.h"
 #include "ui/MessageBoxes.h"
 #include "ui/SearchDialog.h"
+#include "ui/UserSettings.h"
 #include "view/Drawing.h"
 #include "view/Transforms.h"
 
@@ -51,6 +52,7 @@ void BoardCommands::BindAll() {
   commands_.Bind(C::ComponentSearch, [this] { RunSearch(componentDialog_, &MarkComponentPins); });
   commands_.Bind(C::Version, [this] { ShowVersion(); });
   commands_.Bind(C::Exit, [this] { AskExit(); });
+  commands_.Bind(C::Names, [this] { ToggleNames(); });
 }
 
 void BoardCommands::Then(void (*change)(BoardState &)) {
@@ -81,6 +83,13 @@ void BoardCommands::RunSearch(SearchDialog *dialog, MarkLine mark) {
     }
   }
   Redraw();
+}
+
+void BoardCommands::ToggleNames() {
+  state_.ShowNames = !state_.ShowNames;
+  settings::SetShowNames(state_.ShowNames);
+  if (commands_.BoardShown())
+    canvas_.View().Draw(true);
 }
 
 void BoardCommands::ShowVersion() {

@@ -28,6 +28,8 @@ public:
   void Redraw();
   void RunSearch(SearchDialog *dialog, MarkLine mark);
   void ShowVersion();
+  // Names on the board on or off, remembered for the next run.
+  void ToggleNames();
   void AskExit();
 
 private:

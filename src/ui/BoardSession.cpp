@@ -38,6 +38,7 @@ void BoardSession::StartUp() {
   QtSurface &surface = canvas_.Surface();
   surface.SetCursor(CursorShape::HourGlass);
   SetDefaultPalette(state_);
+  state_.ShowNames = settings::ShowNames();
   state_.DataDir = BoardFolder(startFolder_.empty() ? programFolder_ : startFolder_);
   // Without a window manager showMaximized() alone leaves the window small.
   if (QScreen *s = window_->screen())

@@ -127,6 +127,7 @@ std::vector<Command> MakeTable() {
        .characters = " ",
        .viewButton = true,
        .needsBoard = true},
+      {.id = C::Names, .title = "Names on the board", .keys = {{Qt::Key_D, true}}},
       {.id = C::Export, .title = "Export picture", .keys = {{Qt::Key_S, true}}, .needsBoard = true},
       {.id = C::Print, .title = "Print", .keys = {{Qt::Key_P, true}}, .needsBoard = true},
       {.id = C::Version,

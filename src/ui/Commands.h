@@ -41,6 +41,7 @@ enum class CommandId : int {
   TwoSides,
   Export,
   Print,
+  Names,
   Help,
   // What the pointer does; the list of commands tells them.
   Pick,

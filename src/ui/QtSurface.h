@@ -59,6 +59,7 @@ public:
   void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override;
   std::int32_t TextWidth(std::string_view text) const override;
   void Erase() override;
+  std::optional<Point> Size() const override { return Point{width_, height_}; }
   void SetStatusText(int field, std::string_view text) override;
   void SetCursor(CursorShape shape) override;
 

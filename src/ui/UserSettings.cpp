@@ -19,4 +19,8 @@ void SetLastFolder(const std::string &folder) {
   Open().setValue(QStringLiteral("lastFolder"), QByteArray::fromStdString(BoardFolder(folder)));
 }
 
+bool ShowNames() { return Open().value(QStringLiteral("showNames"), false).toBool(); }
+
+void SetShowNames(bool on) { Open().setValue(QStringLiteral("showNames"), on); }
+
 } // namespace kelvo::settings

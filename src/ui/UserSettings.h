@@ -12,6 +12,10 @@ namespace settings {
 std::string LastFolder();
 void SetLastFolder(const std::string &folder);
 
+// Whether names are drawn on the board; off until the user turns them on.
+bool ShowNames();
+void SetShowNames(bool on);
+
 } // namespace settings
 
 } // namespace kelvo

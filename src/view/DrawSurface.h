@@ -3,6 +3,8 @@
 // the tests' recorder are its two implementations.
 #pragma once
 
+#include <optional>
+
 #include <cstdint>
 #include <string_view>
 
@@ -34,6 +36,9 @@ public:
   virtual std::int32_t TextWidth(std::string_view text) const = 0;
   // Clears the whole board area to the window colour.
   virtual void Erase() = 0;
+  // The surface's size in pixels, where it has one: what lies far off it
+  // need not be laid out. Nothing for a surface without bounds.
+  virtual std::optional<Point> Size() const { return std::nullopt; }
 
   // Status bar fields 0..5.
   virtual void SetStatusText(int field, std::string_view text) = 0;

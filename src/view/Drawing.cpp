@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "view/Labels.h"
 #include "view/Mapping.h"
 
 namespace kelvo {
@@ -98,6 +99,8 @@ void DrawBoard(const BoardState &s, DrawSurface &c) {
       c.LineTo(ToScreen(s, o.X), ToScreen(s, o.Y));
   }
   c.SetPenWidth(2);
+  if (s.ShowNames)
+    DrawNames(s, c);
   if (!s.Marks.Empty())
     DrawOverlay(s, c);
   c.SetCursor(CursorShape::Default);

@@ -21,7 +21,8 @@ const char *RotationFieldText(const BoardState &s);
 
 // Erases the surface, sets the copy pen mode, writes fields 4 and 5 and draws
 // pins, nails, part boxes and the outline of CurSide, in that order, then the
-// overlay of find and trace marks if there are any. Leaves SelColor and
+// names when they are asked for (ShowNames), then the overlay of find and
+// trace marks if there are any. Leaves SelColor and
 // fields 0..3.
 // With no usable Scale (zero or below) nothing but the erase and the fields.
 void DrawBoard(const BoardState &s, DrawSurface &surface);

@@ -70,6 +70,7 @@ public:
   void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override;
   std::int32_t TextWidth(std::string_view text) const override { return inner_.TextWidth(text); }
   void Erase() override { inner_.Erase(); }
+  std::optional<Point> Size() const override { return inner_.Size(); }
   void SetStatusText(int field, std::string_view text) override { inner_.SetStatusText(field, text); }
   void SetCursor(CursorShape shape) override { inner_.SetCursor(shape); }
 

@@ -26,6 +26,7 @@ public:
   // Six pixels a character: a width a test can reckon with.
   std::int32_t TextWidth(std::string_view text) const override { return 6 * static_cast<std::int32_t>(text.size()); }
   void Erase() override;
+  std::optional<Point> Size() const override { return size; }
   void SetStatusText(int field, std::string_view text) override;
   void SetCursor(CursorShape shape) override;
 
@@ -40,6 +41,7 @@ public:
   Color fontColor = 0;
   int penWidth = 1;
   CursorShape cursor = CursorShape::Default;
+  std::optional<Point> size; // none: a surface without bounds
 };
 
 } // namespace kelvo::test
