@@ -283,6 +283,30 @@ void FindIndex::Probe(std::uint32_t number, FindRow &row) const {
     row.found.pins = Copy(it->second);
 }
 
+FindRow FindIndex::Exactly(FindKind kind, std::string_view name) const {
+  FindRow row;
+  row.written = std::string(name);
+  row.kind = kind;
+  std::uint32_t number = 0;
+  switch (kind) {
+  case FindKind::Part:
+    AsPart(name, false, row);
+    break;
+  case FindKind::Pin:
+    AsPin(name, false, row);
+    break;
+  case FindKind::Net:
+    AsNet(name, false, row);
+    break;
+  case FindKind::Probe:
+    if (WholeNumber(name, number))
+      Probe(number, row);
+    break;
+  }
+  row.kind = kind;
+  return row;
+}
+
 // Exact first, in the order part, pin, net, probe; then without regard to
 // case; then the forms that are items even when this board lacks them.
 // `folded` is scratch room, kept by the caller across words.

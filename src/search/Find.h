@@ -64,6 +64,11 @@ public:
   // listed once.
   FindResult Find(std::string_view text) const;
 
+  // One item by its exact name (a part, a net) or number (a probe), as a row
+  // of the find list would hold it, whatever else the name could be taken
+  // for. A pin's name is "part.pin". Found nothing when there is no such item.
+  FindRow Exactly(FindKind kind, std::string_view name) const;
+
   // Every pin on the net of that name, exactly.
   std::vector<std::uint32_t> NetPins(std::string_view net) const;
 

@@ -1,5 +1,7 @@
 #include "ui/BoardCommands.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -8,6 +10,7 @@
 #include "ui/SearchDialog.h"
 #include "ui/UserSettings.h"
 #include "view/Drawing.h"
+#include "view/Pointer.h"
 #include "view/Transforms.h"
 
 namespace kelvo {
@@ -53,6 +56,7 @@ void BoardCommands::BindAll() {
   commands_.Bind(C::Version, [this] { ShowVersion(); });
   commands_.Bind(C::Exit, [this] { AskExit(); });
   commands_.Bind(C::Names, [this] { ToggleNames(); });
+  commands_.Bind(C::Copy, [this] { CopyPick(); });
 }
 
 void BoardCommands::Then(void (*change)(BoardState &)) {
@@ -90,6 +94,14 @@ void BoardCommands::ToggleNames() {
   settings::SetShowNames(state_.ShowNames);
   if (commands_.BoardShown())
     canvas_.View().Draw(true);
+}
+
+void BoardCommands::CopyPick() {
+  const std::optional<ItemRef> picked = PickedItem(state_);
+  if (!picked)
+    return;
+  const std::string line = DescribeItem(state_, *picked);
+  QGuiApplication::clipboard()->setText(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
 }
 
 void BoardCommands::ShowVersion() {

@@ -30,6 +30,9 @@ public:
   void ShowVersion();
   // Names on the board on or off, remembered for the next run.
   void ToggleNames();
+  // The picked pin or nail to the clipboard in one line, as its tooltip
+  // says it: "U4 pin 16 \u00B7 net N70 \u00B7 probe 71".
+  void CopyPick();
   void AskExit();
 
 private:

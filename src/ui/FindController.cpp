@@ -100,7 +100,10 @@ void FindController::ShowFound() {
 void FindController::GoToFoundRow(int row) {
   if (!window_ || row < 0 || row >= static_cast<int>(window_->Result().rows.size()))
     return;
-  const FindRow found = window_->Result().rows[static_cast<std::size_t>(row)];
+  GoTo(window_->Result().rows[static_cast<std::size_t>(row)]);
+}
+
+void FindController::GoTo(const FindRow &found) {
   if (found.found.Empty())
     return;
   canvas_.Pointer().EndDrag();
@@ -136,7 +139,10 @@ void FindController::TraceAt(QPoint at) {
     canvas_.View().Draw(true);
     return;
   }
-  const std::string net = state_.Pins[item->index].Net.Str();
+  TraceNet(state_.Pins[item->index].Net.Str());
+}
+
+void FindController::TraceNet(const std::string &net) {
   state_.Marks.TracedPins = Index()->NetPins(net);
   const std::string line = Index()->TraceLine(net, state_.Marks.TracedPins);
   if (!window_ || !window_->isVisible()) {

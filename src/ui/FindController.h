@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "board/BoardState.h"
 #include "view/Navigation.h"
@@ -20,6 +21,7 @@ namespace kelvo {
 class BoardCanvas;
 class FindIndex;
 class FindWindow;
+struct FindRow;
 
 class FindController : public QObject {
   Q_OBJECT
@@ -38,6 +40,13 @@ public:
   void ShowFound();
   // A row: its item's side, centred, picked if it is a pin or a nail.
   void GoToFoundRow(int row);
+  // The same for an item found another way (a row of the lists).
+  void GoTo(const FindRow &row);
+  // The net of that name traced, as a Ctrl+click on one of its pins does.
+  void TraceNet(const std::string &net);
+  // The look-ups of the board in memory, made at their first use after a
+  // load.
+  std::shared_ptr<const FindIndex> Index();
   // A new board: the look-ups are made again, the trace line goes.
   void BoardChanged();
 
@@ -48,7 +57,6 @@ public:
   FindWindow *Window() const { return window_; }
 
 private:
-  std::shared_ptr<const FindIndex> Index();
   void TakeFound();
   void ClearMarks();
 

@@ -20,6 +20,7 @@
 #include "ui/Folders.h"
 #include "ui/HelpWindow.h"
 #include "ui/KeyRouter.h"
+#include "ui/ListsController.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PictureCommands.h"
 #include "ui/ProbeSearchDialog.h"
@@ -72,6 +73,9 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
   finder_ = new FindController(state_, *canvas_, this, [this](const std::function<void()> &work) { RunCommand(work); });
   pictures_ = std::make_unique<PictureCommands>(state_, *canvas_, *commands_, this);
   canvas_->SetTrace([this](QPoint at) { finder_->TraceAt(at); });
+  lists_ = new ListsController(state_, *finder_, dockHost_);
+  connect(session_, &BoardSession::BoardChanged, lists_, &ListsController::BoardChanged);
+  connect(session_, &BoardSession::BoardShown, lists_, &ListsController::SetBoardShown);
   connect(session_, &BoardSession::BoardShown, commands_, &Commands::SetBoardShown);
   connect(session_, &BoardSession::BoardChanged, finder_, &FindController::BoardChanged);
   // A board folder, or one of its files, dropped on the window loads it.
@@ -112,6 +116,7 @@ void MainWindow::BindCommands() {
   c.Bind(C::Export, [this] { pictures_->ExportPicture(); });
   c.Bind(C::Print, [this] { pictures_->PrintPicture(); });
   c.Bind(C::Help, [this] { OpenHelp(); });
+  c.Bind(C::Lists, [this] { lists_->Toggle(); });
 }
 
 QtSurface &MainWindow::Surface() { return canvas_->Surface(); }

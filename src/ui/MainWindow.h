@@ -27,6 +27,7 @@ class ComponentSearchDialog;
 class FindController;
 class FolderDialog;
 class HelpWindow;
+class ListsController;
 class PictureCommands;
 class ProbeSearchDialog;
 class QtSurface;
@@ -58,6 +59,7 @@ public:
   BoardCommands &Board() { return *boardCommands_; }
   FindController &Finder() { return *finder_; }
   PictureCommands &Pictures() { return *pictures_; }
+  ListsController &Lists() { return *lists_; }
   // The list of commands (F1), made at its first use; null before.
   HelpWindow *Help() const { return help_; }
   // Panels dock here, beside the board.
@@ -93,6 +95,7 @@ private:
   std::unique_ptr<BoardCommands> boardCommands_;
   FindController *finder_ = nullptr;
   std::unique_ptr<PictureCommands> pictures_;
+  ListsController *lists_ = nullptr;
   HelpWindow *help_ = nullptr;
   bool started_ = false;
 };

@@ -18,6 +18,7 @@ QtSurface::~QtSurface() {
 
 void QtSurface::SetFont(const QFont &font) {
   font_ = font;
+  widths_.clear();
   texts_.clear();
   if (painter_)
     painter_->setFont(font_);
@@ -209,7 +210,14 @@ void QtSurface::TextOut(std::int32_t x, std::int32_t y, std::string_view text) {
 }
 
 std::int32_t QtSurface::TextWidth(std::string_view text) const {
-  return QFontMetrics(font_).horizontalAdvance(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  if (const auto it = widths_.find(text); it != widths_.end())
+    return it->second;
+  if (widths_.size() > 65536)
+    widths_.clear(); // names of many boards over a long session: start afresh
+  const std::int32_t width =
+      QFontMetrics(font_).horizontalAdvance(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  widths_.emplace(text, width);
+  return width;
 }
 
 // Every drawing pass begins here.

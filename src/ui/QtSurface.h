@@ -109,6 +109,9 @@ private:
   std::array<QLabel *, 6> labels_{};
   std::function<void()> onChanged_;
   QFont font_;
+  // Widths of texts measured in the window's font, by their text: names on
+  // the board ask for the same few thousand widths in every pass.
+  mutable std::unordered_map<std::string, std::int32_t, TextHash, std::equal_to<>> widths_;
   Color penColor_ = 0;
   int penWidth_ = 1;
   PenMode penMode_ = PenMode::Copy;

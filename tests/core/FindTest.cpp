@@ -181,6 +181,23 @@ INSTANTIATE_TEST_SUITE_P(Rows, RowPickTest,
                                            PickCase{"U9.42", "B", std::nullopt}, PickCase{"U9", "T", std::nullopt},
                                            PickCase{"GND", "B", std::nullopt}));
 
+// A list's row is one item by its own name, whatever else that name could be
+// taken for ("VCC" is a part and a net; "163" a probe and a net).
+TEST(Find, ExactlyTakesTheNameAsTheKindAskedFor) {
+  auto s = Board();
+  const FindIndex index(*s);
+  EXPECT_EQ(index.Exactly(FindKind::Net, "VCC").found.pins, (std::vector<std::uint32_t>{7}));
+  EXPECT_EQ(index.Exactly(FindKind::Part, "VCC").found.boxes, (std::vector<std::uint32_t>{3}));
+  EXPECT_EQ(index.Exactly(FindKind::Net, "163").found.pins, (std::vector<std::uint32_t>{10}));
+  const FindRow probe = index.Exactly(FindKind::Probe, "163");
+  EXPECT_EQ(probe.kind, FindKind::Probe);
+  EXPECT_EQ(probe.found.nails, (std::vector<std::uint32_t>{1}));
+  EXPECT_EQ(probe.found.pins, (std::vector<std::uint32_t>{4}));
+  EXPECT_EQ(index.Exactly(FindKind::Pin, "U9.42").found.pins, (std::vector<std::uint32_t>{4}));
+  EXPECT_TRUE(index.Exactly(FindKind::Part, "u9").found.Empty()); // exactly
+  EXPECT_TRUE(index.Exactly(FindKind::Probe, "x").found.Empty());
+}
+
 TEST(RowPick, SlotsNoLongerOnTheBoardPickNothing) {
   auto s = Board();
   FindRow row;

@@ -109,7 +109,8 @@ private slots:
         {"Home", C::Fit, C::Fit},        {"Ctrl+0", C::Fit, C::Fit},      {"F1", C::Help, C::Help},
         {"Ctrl+F", C::Find, C::Find},    {"Ctrl+V", C::PasteReport, C::PasteReport},
         {"Ctrl+B", C::TwoSides, C::TwoSides}, {"Ctrl+S", C::Export, C::Export},
-        {"Ctrl+P", C::Print, C::Print},  {"Ctrl+D", C::Names, C::Names}, {"Ctrl+Q", none, none},
+        {"Ctrl+P", C::Print, C::Print},  {"Ctrl+D", C::Names, C::Names},
+        {"Ctrl+L", C::Lists, C::Lists},  {"Ctrl+C", C::Copy, C::Copy}, {"Ctrl+Q", none, none},
     };
     // clang-format on
     for (const Row &r : rows)
