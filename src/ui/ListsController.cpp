@@ -10,8 +10,8 @@
 
 namespace kelvo {
 
-ListsController::ListsController(BoardState &state, FindController &finder, QMainWindow *dockHost)
-    : QObject(dockHost), state_(state), finder_(finder), dockHost_(dockHost) {}
+ListsController::ListsController(BoardState &state, FindController &finder, QMainWindow *dockHost, Guard guard)
+    : QObject(dockHost), state_(state), finder_(finder), dockHost_(dockHost), guard_(std::move(guard)) {}
 
 void ListsController::Toggle() {
   if (!panel_) {
@@ -36,6 +36,7 @@ void ListsController::Toggle() {
   panel_->show();
   panel_->raise();
   Fill();
+  panel_->FocusFilter();
 }
 
 void ListsController::BoardChanged() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 #include "board/BoardState.h"
 
@@ -18,7 +19,10 @@ class ListsController : public QObject {
   Q_OBJECT
 
 public:
-  ListsController(BoardState &state, FindController &finder, QMainWindow *dockHost);
+  // Runs a command's work in the error guard, which also shows what it drew.
+  using Guard = std::function<void(const std::function<void()> &)>;
+
+  ListsController(BoardState &state, FindController &finder, QMainWindow *dockHost, Guard guard);
 
   // Ctrl+L: shows the panel, or hides it when it shows.
   void Toggle();
@@ -34,6 +38,7 @@ private:
   BoardState &state_;
   FindController &finder_;
   QMainWindow *dockHost_;
+  Guard guard_;
   ListsPanel *panel_ = nullptr;
   bool boardShown_ = false;
   bool stale_ = true; // the panel's lists are not the board's

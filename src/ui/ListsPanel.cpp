@@ -167,7 +167,10 @@ ListsPanel::ListsPanel(QWidget *parent) : QDockWidget(QStringLiteral("Lists"), p
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->horizontalHeader()->setStretchLastSection(true);
-    view->setColumnWidth(0, kind == ListKind::Nets ? 140 : 90);
+    // Fixed widths: measuring tens of thousands of rows would hold up the
+    // panel's opening.
+    for (int c = 0; c < model->columnCount(); ++c)
+      view->setColumnWidth(c, c == 0 ? (kind == ListKind::Nets ? 130 : 80) : 52);
     view->installEventFilter(this);
     connect(view, &QTableView::clicked, this, [this, kind](const QModelIndex &index) { Choose(kind, index); });
     connect(view, &QTableView::doubleClicked, this, [this, kind](const QModelIndex &index) {
@@ -186,8 +189,13 @@ ListsPanel::ListsPanel(QWidget *parent) : QDockWidget(QStringLiteral("Lists"), p
   layout->addWidget(filter_);
   layout->addWidget(tabs_, 1);
   setWidget(inside);
-  setMinimumWidth(260);
+  setMinimumWidth(300);
   UpdateTitles();
+}
+
+void ListsPanel::FocusFilter() {
+  filter_->setFocus();
+  filter_->selectAll();
 }
 
 void ListsPanel::SetLists(std::shared_ptr<const BoardLists> lists) {

@@ -66,6 +66,8 @@ public:
   // The board's lists; null while no board is loaded.
   void SetLists(std::shared_ptr<const BoardLists> lists);
   void SetFilter(const QString &text);
+  // The filter takes the keyboard, its text selected: typing replaces it.
+  void FocusFilter();
   BoardListModel *Model(ListKind kind) const { return models_[static_cast<std::size_t>(kind)]; }
   QTableView *View(ListKind kind) const { return views_[static_cast<std::size_t>(kind)]; }
   // The selected rows of the tab shown, as tab-separated lines under a

@@ -73,7 +73,8 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
   finder_ = new FindController(state_, *canvas_, this, [this](const std::function<void()> &work) { RunCommand(work); });
   pictures_ = std::make_unique<PictureCommands>(state_, *canvas_, *commands_, this);
   canvas_->SetTrace([this](QPoint at) { finder_->TraceAt(at); });
-  lists_ = new ListsController(state_, *finder_, dockHost_);
+  lists_ =
+      new ListsController(state_, *finder_, dockHost_, [this](const std::function<void()> &work) { RunCommand(work); });
   connect(session_, &BoardSession::BoardChanged, lists_, &ListsController::BoardChanged);
   connect(session_, &BoardSession::BoardShown, lists_, &ListsController::SetBoardShown);
   connect(session_, &BoardSession::BoardShown, commands_, &Commands::SetBoardShown);
