@@ -29,7 +29,14 @@ struct OverlayMarks {
   std::vector<std::uint32_t> FoundNails;
   std::vector<std::uint32_t> FoundBoxes;
   std::vector<std::uint32_t> TracedPins;
-  bool Empty() const { return FoundPins.empty() && FoundNails.empty() && FoundBoxes.empty() && TracedPins.empty(); }
+  // Items that carry a note: a small flag beside each.
+  std::vector<std::uint32_t> NotedPins;
+  std::vector<std::uint32_t> NotedNails;
+  std::vector<std::uint32_t> NotedBoxes;
+  bool Empty() const {
+    return FoundPins.empty() && FoundNails.empty() && FoundBoxes.empty() && TracedPins.empty() && NotedPins.empty() &&
+           NotedNails.empty() && NotedBoxes.empty();
+  }
 };
 
 struct BoardState {

@@ -10,6 +10,7 @@
 
 #include <QPoint>
 #include <QSize>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -37,6 +38,8 @@ public:
   void SetGuard(Guard guard) { guard_ = std::move(guard); }
   // Ctrl+click on the board, at a board pixel.
   void SetTrace(std::function<void(QPoint)> trace);
+  // More lines for an item's tooltip (its notes).
+  void SetTipLines(std::function<QStringList(const ItemRef &)> lines) { tipLines_ = std::move(lines); }
 
   QtSurface &Surface() { return surface_; }
   BoardView &View() { return view_; }
@@ -70,6 +73,7 @@ private:
   BoardView view_{state_, surface_};
   PointerController pointer_{state_, view_, surface_};
   Guard guard_;
+  std::function<QStringList(const ItemRef &)> tipLines_;
   int top_ = 0;
   int bottom_ = 0;
 };

@@ -130,6 +130,8 @@ std::vector<Command> MakeTable() {
       {.id = C::Lists, .title = "Lists of parts, nets and probes", .keys = {{Qt::Key_L, true}}},
       {.id = C::Names, .title = "Names on the board", .keys = {{Qt::Key_D, true}}},
       {.id = C::Copy, .title = "Copy the picked item", .keys = {{Qt::Key_C, true}}},
+      {.id = C::Note, .title = "Note on the picked item", .keys = {{Qt::Key_N, true}}, .needsBoard = true},
+      {.id = C::RefreshNotes, .title = "Read the notes again", .keys = {{Qt::Key_F5, false}}, .needsBoard = true},
       {.id = C::Export, .title = "Export picture", .keys = {{Qt::Key_S, true}}, .needsBoard = true},
       {.id = C::Print, .title = "Print", .keys = {{Qt::Key_P, true}}, .needsBoard = true},
       {.id = C::Version,

@@ -44,6 +44,8 @@ enum class CommandId : int {
   Names,
   Lists,
   Copy,
+  Note,
+  RefreshNotes,
   Help,
   // What the pointer does; the list of commands tells them.
   Pick,

@@ -60,7 +60,11 @@ void FindController::TakeFound() {
 }
 
 void FindController::ClearMarks() {
-  state_.Marks = {};
+  // What was found and traced goes; the flags of notes stay.
+  state_.Marks.FoundPins.clear();
+  state_.Marks.FoundNails.clear();
+  state_.Marks.FoundBoxes.clear();
+  state_.Marks.TracedPins.clear();
   canvas_.View().Draw(true);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/ListsController.h"
 
+#include <QApplication>
 #include <QMainWindow>
 #include <memory>
 
@@ -29,6 +30,8 @@ void ListsController::Toggle() {
       if (visible)
         Fill();
     });
+    if (made_)
+      made_(*panel_);
   } else if (panel_->isVisible()) {
     panel_->close();
     return;
@@ -37,6 +40,12 @@ void ListsController::Toggle() {
   panel_->raise();
   Fill();
   panel_->FocusFilter();
+}
+
+std::string ListsController::FocusedPart() const {
+  if (!panel_ || !panel_->isVisible() || !panel_->isAncestorOf(QApplication::focusWidget()))
+    return {};
+  return panel_->CurrentPart();
 }
 
 void ListsController::BoardChanged() {

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <functional>
+#include <string>
 
 #include "board/BoardState.h"
 
@@ -31,6 +32,11 @@ public:
   void SetBoardShown(bool shown);
   // The panel, made at its first use; null before.
   ListsPanel *Panel() const { return panel_; }
+  // Called once the panel is made, for tabs of others (the notes).
+  void SetOnPanelMade(std::function<void(ListsPanel &)> made) { made_ = std::move(made); }
+  // The part chosen in the Parts tab while the panel has the keyboard; empty
+  // otherwise.
+  std::string FocusedPart() const;
 
 private:
   void Fill();
@@ -39,6 +45,7 @@ private:
   FindController &finder_;
   QMainWindow *dockHost_;
   Guard guard_;
+  std::function<void(ListsPanel &)> made_;
   ListsPanel *panel_ = nullptr;
   bool boardShown_ = false;
   bool stale_ = true; // the panel's lists are not the board's

@@ -221,6 +221,23 @@ void ListsPanel::SetFilter(const QString &text) {
   for (BoardListModel *model : models_)
     model->SetFilter(bytes);
   UpdateTitles();
+  emit FilterChanged(text);
+}
+
+void ListsPanel::AddTab(QWidget *tab, const QString &title) { tabs_->addTab(tab, title); }
+
+void ListsPanel::SetTabTitle(QWidget *tab, const QString &title) {
+  const int at = tabs_->indexOf(tab);
+  if (at >= 0)
+    tabs_->setTabText(at, title);
+}
+
+std::string ListsPanel::CurrentPart() const {
+  if (tabs_->currentIndex() != static_cast<int>(ListKind::Parts))
+    return {};
+  const QTableView *view = views_[static_cast<std::size_t>(ListKind::Parts)];
+  const ListRow *r = Model(ListKind::Parts)->Row(view->currentIndex().row());
+  return r ? r->name : std::string();
 }
 
 void ListsPanel::UpdateTitles() {

@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "search/BoardLists.h"
@@ -73,12 +74,20 @@ public:
   // The selected rows of the tab shown, as tab-separated lines under a
   // header line; empty when none is selected.
   QString SelectedText() const;
+  // Another tab after the three lists (the notes), and its title.
+  void AddTab(QWidget *tab, const QString &title);
+  void SetTabTitle(QWidget *tab, const QString &title);
+  // The part of the row chosen in the Parts tab while it shows; empty when
+  // there is none.
+  std::string CurrentPart() const;
 
 signals:
   // A row chosen: go to its item.
   void Chosen(ListKind kind, QByteArray name);
   // A net's row double-clicked: trace it.
   void TraceRequested(QByteArray net);
+  // The filter as typed, for other tabs to follow.
+  void FilterChanged(QString text);
 
 protected:
   bool eventFilter(QObject *watched, QEvent *e) override;

@@ -22,6 +22,7 @@
 #include "ui/KeyRouter.h"
 #include "ui/ListsController.h"
 #include "ui/MessageBoxes.h"
+#include "ui/NotesController.h"
 #include "ui/PictureCommands.h"
 #include "ui/ProbeSearchDialog.h"
 #include "ui/StatusFields.h"
@@ -77,6 +78,11 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
       new ListsController(state_, *finder_, dockHost_, [this](const std::function<void()> &work) { RunCommand(work); });
   connect(session_, &BoardSession::BoardChanged, lists_, &ListsController::BoardChanged);
   connect(session_, &BoardSession::BoardShown, lists_, &ListsController::SetBoardShown);
+  notes_ = new NotesController(state_, *canvas_, *finder_, this,
+                               [this](const std::function<void()> &work) { RunCommand(work); });
+  connect(session_, &BoardSession::BoardChanged, notes_, &NotesController::BoardChanged);
+  lists_->SetOnPanelMade([this](ListsPanel &panel) { notes_->AddTab(panel); });
+  canvas_->SetTipLines([this](const ItemRef &item) { return notes_->LinesFor(item); });
   connect(session_, &BoardSession::BoardShown, commands_, &Commands::SetBoardShown);
   connect(session_, &BoardSession::BoardChanged, finder_, &FindController::BoardChanged);
   // A board folder, or one of its files, dropped on the window loads it.
@@ -118,6 +124,12 @@ void MainWindow::BindCommands() {
   c.Bind(C::Print, [this] { pictures_->PrintPicture(); });
   c.Bind(C::Help, [this] { OpenHelp(); });
   c.Bind(C::Lists, [this] { lists_->Toggle(); });
+  c.Bind(C::Note, [this] {
+    const std::string part = lists_->FocusedPart();
+    notes_->EditNote(part.empty() ? std::nullopt
+                                  : std::optional<NoteItem>(NoteItem{NoteItem::Kind::Part, part, 0, ""}));
+  });
+  c.Bind(C::RefreshNotes, [this] { notes_->Refresh(); });
 }
 
 QtSurface &MainWindow::Surface() { return canvas_->Surface(); }

@@ -28,6 +28,7 @@ class FindController;
 class FolderDialog;
 class HelpWindow;
 class ListsController;
+class NotesController;
 class PictureCommands;
 class ProbeSearchDialog;
 class QtSurface;
@@ -60,6 +61,7 @@ public:
   FindController &Finder() { return *finder_; }
   PictureCommands &Pictures() { return *pictures_; }
   ListsController &Lists() { return *lists_; }
+  NotesController &NotesOfBoard() { return *notes_; }
   // The list of commands (F1), made at its first use; null before.
   HelpWindow *Help() const { return help_; }
   // Panels dock here, beside the board.
@@ -96,6 +98,7 @@ private:
   FindController *finder_ = nullptr;
   std::unique_ptr<PictureCommands> pictures_;
   ListsController *lists_ = nullptr;
+  NotesController *notes_ = nullptr;
   HelpWindow *help_ = nullptr;
   bool started_ = false;
 };

@@ -141,10 +141,13 @@ void PointerController::Fit() {
     view_.Draw(true);
 }
 
-std::optional<std::string> PointerController::ItemTextAt(QPoint at) {
+std::optional<ItemRef> PointerController::ItemRefAt(QPoint at) {
   const std::optional<BoardView::Target> t = view_.At(at);
-  const std::optional<ItemRef> item =
-      t ? OnSide(state_, t->side, [&] { return ItemAt(state_, t->local.x, t->local.y); }) : std::nullopt;
+  return t ? OnSide(state_, t->side, [&] { return ItemAt(state_, t->local.x, t->local.y); }) : std::nullopt;
+}
+
+std::optional<std::string> PointerController::ItemTextAt(QPoint at) {
+  const std::optional<ItemRef> item = ItemRefAt(at);
   if (!item)
     return std::nullopt;
   return DescribeItem(state_, *item);

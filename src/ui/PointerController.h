@@ -20,6 +20,7 @@
 #include "board/BoardState.h"
 #include "ui/BoardView.h"
 #include "view/Navigation.h"
+#include "view/Pointer.h"
 
 namespace kelvo {
 
@@ -55,6 +56,8 @@ public:
   // What a click at `at` would show, in one line of 8-bit characters; nothing
   // when it would hit nothing.
   std::optional<std::string> ItemTextAt(QPoint at);
+  // The item a click at `at` would pick.
+  std::optional<ItemRef> ItemRefAt(QPoint at);
 
   // Ends a zoom box drag without zooming, as any command that starts during
   // it must.

@@ -140,6 +140,30 @@ void DrawOverlay(const BoardState &s, DrawSurface &c) {
                        bottom = std::max(AddPixels(y1, -std::int64_t{m} - 1), y2);
     c.Rectangle(AddPixels(left, -4), AddPixels(top, -4), AddPixels(right, 4), AddPixels(bottom, 4));
   }
+  // A flag on a pole rising from the marker's top-right corner (a box's
+  // top-right corner): a pennant to the right, clear of the marker.
+  c.SetPenColor(kNoteFlagColor);
+  auto flag = [&](std::int32_t x, std::int32_t y) {
+    c.MoveTo(x, y);
+    c.LineTo(x, AddPixels(y, -12));
+    c.LineTo(AddPixels(x, 8), AddPixels(y, -9));
+    c.LineTo(x, AddPixels(y, -6));
+  };
+  for (std::uint32_t i : s.Marks.NotedPins)
+    if (i >= 1 && i <= s.PinCount)
+      if (const std::optional<Point> at = MarkerCorner(s, s.Pins[i]))
+        flag(AddPixels(at->x, m), AddPixels(at->y, -m));
+  for (std::uint32_t i : s.Marks.NotedNails)
+    if (i >= 1 && i <= s.NailCount)
+      if (const std::optional<Point> at = MarkerCorner(s, s.Nails[i]))
+        flag(AddPixels(at->x, m), AddPixels(at->y, -m));
+  for (std::uint32_t i : s.Marks.NotedBoxes) {
+    if (i < 1 || i > s.PartCount || !(s.Parts[i].Side == s.CurSide))
+      continue;
+    const PartBox &b = s.Parts[i];
+    const std::int32_t x1 = ToScreen(s, b.X1), x2 = ToScreen(s, b.X2), y1 = ToScreen(s, b.Y1), y2 = ToScreen(s, b.Y2);
+    flag(std::max(AddPixels(x1, -1), AddPixels(x2, m)), std::min(AddPixels(y1, -std::int64_t{m} - 1), y2));
+  }
   c.SetPenColor(s.Palette[kPaletteOutline]);
 }
 

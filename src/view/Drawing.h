@@ -31,10 +31,12 @@ void DrawBoard(const BoardState &s, DrawSurface &surface);
 // a traced pin's halo.
 inline constexpr Color kFoundColor = 0x00B469FF;  // R 255, G 105, B 180
 inline constexpr Color kTracedColor = 0x00FFBF00; // R 0, G 191, B 255
+// A note's flag.
+inline constexpr Color kNoteFlagColor = 0x00FF50C8; // R 200, G 80, B 255
 
 // The overlay of the viewed side over what the pass drew: a ring around each
 // found pin and nail, a frame around each found box, a wider halo around each
-// traced pin. DrawBoard ends with it when there is anything to mark, and then
+// traced pin, and a small flag at the top right of each item with a note. DrawBoard ends with it when there is anything to mark, and then
 // leaves the pen as the pass does (width 2, the outline's red).
 void DrawOverlay(const BoardState &s, DrawSurface &surface);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -262,6 +263,28 @@ TEST(Overlay, NothingMarkedDrawsNothingMore) {
   test::RecordingSurface cleared;
   DrawBoard(*s, cleared);
   EXPECT_EQ(cleared.calls, plain.calls);
+}
+
+// Items with a note carry a flag at their marker's (or box's) top-right
+// corner, on their own side only; slots past the counts draw nothing.
+TEST(Overlay, FlagsTheItemsWithNotesOnTheSideShown) {
+  auto s = Board();
+  s->Marks.NotedPins = {4, 5, 999};  // U9.42 on top, R12.1 below
+  s->Marks.NotedNails = {1};         // nail 163 on top
+  s->Marks.NotedBoxes = {1, 0, 40}; // U9's box on top
+  test::RecordingSurface r;
+  DrawOverlay(*s, r);
+  std::vector<std::string> poles;
+  for (const std::string &call : r.calls)
+    if (call.rfind("MoveTo", 0) == 0)
+      poles.push_back(call);
+  // m = 20 at Scale 1024: U9.42 at (160, 100) flies its flag from (180, 80),
+  // nail 163 at (160, 140) from (180, 120), U9's box (90..170, 80..110) as
+  // drawn (89..190, 59..110) from its corner (190, 59).
+  EXPECT_EQ(poles, (std::vector<std::string>{"MoveTo 180 80", "MoveTo 180 120", "MoveTo 190 59"}));
+  char flag[16];
+  std::snprintf(flag, sizeof flag, "%06x", kNoteFlagColor);
+  EXPECT_NE(std::find(r.calls.begin(), r.calls.end(), std::string("LineTo 180 68 ") + flag + " w2"), r.calls.end());
 }
 
 } // namespace

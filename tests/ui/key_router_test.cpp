@@ -110,7 +110,8 @@ private slots:
         {"Ctrl+F", C::Find, C::Find},    {"Ctrl+V", C::PasteReport, C::PasteReport},
         {"Ctrl+B", C::TwoSides, C::TwoSides}, {"Ctrl+S", C::Export, C::Export},
         {"Ctrl+P", C::Print, C::Print},  {"Ctrl+D", C::Names, C::Names},
-        {"Ctrl+L", C::Lists, C::Lists},  {"Ctrl+C", C::Copy, C::Copy}, {"Ctrl+Q", none, none},
+        {"Ctrl+L", C::Lists, C::Lists},  {"Ctrl+C", C::Copy, C::Copy},
+        {"Ctrl+N", C::Note, C::Note},    {"F5", C::RefreshNotes, C::RefreshNotes}, {"Ctrl+Q", none, none},
     };
     // clang-format on
     for (const Row &r : rows)
