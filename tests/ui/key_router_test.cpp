@@ -20,12 +20,13 @@ using C = CommandId;
 // "Keypad4", or a named key with modifiers.
 KeyPress Press(const QString &name) {
   static const std::map<QString, int> named = {
-      {QStringLiteral("Esc"), Qt::Key_Escape},   {QStringLiteral("space"), Qt::Key_Space},
-      {QStringLiteral("Home"), Qt::Key_Home},    {QStringLiteral("F1"), Qt::Key_F1},
-      {QStringLiteral("\u2190"), Qt::Key_Left},  {QStringLiteral("\u2191"), Qt::Key_Up},
-      {QStringLiteral("\u2192"), Qt::Key_Right}, {QStringLiteral("\u2193"), Qt::Key_Down},
-      {QStringLiteral("Left"), Qt::Key_Left},    {QStringLiteral("Up"), Qt::Key_Up},
-      {QStringLiteral("Right"), Qt::Key_Right},  {QStringLiteral("Down"), Qt::Key_Down},
+      {QStringLiteral("Esc"), Qt::Key_Escape},  {QStringLiteral("space"), Qt::Key_Space},
+      {QStringLiteral("Home"), Qt::Key_Home},   {QStringLiteral("F1"), Qt::Key_F1},
+      {QStringLiteral("F5"), Qt::Key_F5},       {QStringLiteral("\u2190"), Qt::Key_Left},
+      {QStringLiteral("\u2191"), Qt::Key_Up},   {QStringLiteral("\u2192"), Qt::Key_Right},
+      {QStringLiteral("\u2193"), Qt::Key_Down}, {QStringLiteral("Left"), Qt::Key_Left},
+      {QStringLiteral("Up"), Qt::Key_Up},       {QStringLiteral("Right"), Qt::Key_Right},
+      {QStringLiteral("Down"), Qt::Key_Down},
   };
   KeyPress p;
   QString rest = name;
