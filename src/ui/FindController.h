@@ -38,7 +38,8 @@ public:
   void ShowFound();
   // A row: its item's side, centred, picked if it is a pin or a nail.
   void GoToFoundRow(int row);
-  // A new board: the look-ups are made again, the trace line goes.
+  // A new board: the look-ups are made again, what was found on the old one
+  // and the trace line go at once.
   void BoardChanged();
 
   // The part of the board area that the find window leaves free: found items
@@ -49,6 +50,7 @@ public:
 
 private:
   std::shared_ptr<const FindIndex> Index();
+  bool ResultIsOfThisBoard() const;
   void TakeFound();
   void ClearMarks();
 
