@@ -25,6 +25,7 @@
 #include "UiTestSupport.h"
 #include "board/BoardFiles.h"
 #include "support/ChildProcess.h"
+#include "support/PathState.h"
 #include "support/TempDir.h"
 #include "ui/MainWindow.h"
 #include "ui/Pictures.h"
@@ -70,29 +71,7 @@ QStringList FilesIn(const std::string &folder) {
   return QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden);
 }
 
-// What stands at a path, told apart well enough to see any change: a file's
-// permissions and bytes, a link's target, a device's numbers.
-QString Describe(const std::string &path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0)
-    return QStringLiteral("nothing");
-  if (S_ISREG(st.st_mode)) {
-    QFile f(QString::fromStdString(path));
-    const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable");
-    return QStringLiteral("file %1 %2").arg(st.st_mode & 0777, 0, 8).arg(QString::fromLatin1(bytes.toHex()));
-  }
-  if (S_ISLNK(st.st_mode))
-    return QStringLiteral("link to ") + QFile::symLinkTarget(QString::fromStdString(path));
-  if (S_ISDIR(st.st_mode))
-    return QStringLiteral("folder");
-  if (S_ISFIFO(st.st_mode))
-    return QStringLiteral("fifo");
-  if (S_ISSOCK(st.st_mode))
-    return QStringLiteral("socket");
-  if (S_ISCHR(st.st_mode))
-    return QStringLiteral("character device %1,%2").arg(major(st.st_rdev)).arg(minor(st.st_rdev));
-  return QStringLiteral("other");
-}
+QString Describe(const std::string &path) { return QString::fromStdString(kelvo::test::DescribePath(path)); }
 
 // Every entry of a folder, hidden ones too, each described.
 QStringList Entries(const std::string &folder) {
