@@ -85,7 +85,12 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
   LayOut();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The children hide as the window goes, after this body has run: the
+  // canvas's pointer work then runs unguarded, not through a window that is
+  // half gone.
+  canvas_->SetGuard({});
+}
 
 void MainWindow::SetDialogs(ProbeSearchDialog *probeSearch, ComponentSearchDialog *componentSearch,
                             FolderDialog *dataFolder) {
