@@ -147,9 +147,14 @@ bool WriteFileAtomically(const std::string &path, const QByteArray &bytes, QStri
   return true;
 }
 
+QString StandardOutputProblem() {
+  return ::isatty(STDOUT_FILENO) ? QStringLiteral("standard output is a terminal; send it to a file or a pipe")
+                                 : QString();
+}
+
 bool WriteToStandardOutput(const QByteArray &bytes, QString &error) {
-  if (::isatty(STDOUT_FILENO)) {
-    error = QStringLiteral("standard output is a terminal; send it to a file or a pipe");
+  if (const QString problem = StandardOutputProblem(); !problem.isEmpty()) {
+    error = problem;
     return false;
   }
   int err = 0;

@@ -25,9 +25,12 @@ bool WriteFileAtomically(const std::string &path, const QByteArray &bytes, QStri
 // empty text when it would go ahead. Lets a long job fail before its work.
 QString TargetProblem(const std::string &path);
 
+// Why standard output takes no binary bytes (it is a terminal), or an empty
+// text.
+QString StandardOutputProblem();
+
 // Writes `bytes` to the process's standard output, all of them. False, with
-// the reason, when a write fails, or when standard output is a terminal,
-// which has no use for binary bytes.
+// the reason, when a write fails or StandardOutputProblem() has one.
 bool WriteToStandardOutput(const QByteArray &bytes, QString &error);
 
 } // namespace kelvo
