@@ -336,7 +336,7 @@ void WriteFindSeeds(const fs::path &dir) {
       "\xE4X \xC4x \xF6l \xC4X.7 #4294967295 4294967296",
       "NET-WITH-THE-LONGEST-NAME-THERE-IS- NET-WITH-THE-LONGEST-NAME-THERE-IS-X ABCDEF.00000000000000065535",
       "U9,R12;GND\tN162\nq1\r\n#7 U9 U9 U9",
-      std::string("\0\x01\xFF U9 \x80\x9F", 11),
+      std::string("\0\x01\xFF U9 \x80\x9F", 9),
       "pin 42 pin pin U9 pin 42 pin 42",
   };
   int n = 0;
