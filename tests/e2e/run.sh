@@ -11,6 +11,9 @@ convert=/usr/bin/convert
 work=$(mktemp -d /tmp/kelvo-e2e-XXXXXX)
 shots=${KELVO_E2E_SHOTS:-$work/shots}
 mkdir -p "$shots"
+# The programs started here remember what they load: in folders of the run's
+# own, never the user's settings, however the script is started.
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 pids=()
 passed=0
 failed=0
