@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QThreadPool>
 #include <filesystem>
 #include <malloc.h>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "search/Find.h"
 #include "search/Marking.h"
 #include "ui/BoardView.h"
+#include "ui/FindWindow.h"
 #include "ui/Pictures.h"
 #include "ui/QtSurface.h"
 #include "view/Drawing.h"
@@ -352,6 +354,57 @@ void BM_FindIndexMemory(benchmark::State &st) {
   st.counters["index_MB"] = mb;
 }
 BENCHMARK(BM_FindIndexMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A paste of a hundred megabytes of one-letter words: the matcher's peak,
+// as the resident peak of this process during the match, the text (100 MB)
+// and the board included. Words are read as they come and only those that
+// can name an item are kept.
+void BM_FindHundredMegabytesOfOneLetterWords(benchmark::State &st) {
+  auto s = Copy();
+  const FindIndex index(*s);
+  std::string text;
+  text.reserve(100 << 20);
+  for (int k = 0; text.size() < (100u << 20); ++k) {
+    text += static_cast<char>('a' + k % 26);
+    text += ' ';
+  }
+  double peak = 0;
+  for (auto _ : st) {
+    malloc_trim(0);
+    if (!bench::ResetPeak())
+      st.SkipWithError("the kernel does not reset the resident peak");
+    const FindResult r = index.Find(text);
+    peak = static_cast<double>(bench::PeakResidentKb()) / 1024.0;
+    benchmark::DoNotOptimize(r);
+  }
+  st.counters["peak_MB"] = peak;
+}
+BENCHMARK(BM_FindHundredMegabytesOfOneLetterWords)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A paste of one line of two megabytes into the find window, until it has
+// taken it and painted itself again; the match goes on away from it. The
+// entry shows such a line cut short: laid out whole, it took minutes.
+void BM_FindWindowOneLinePaste(benchmark::State &st) {
+  FindWindow window;
+  window.SetIndex(std::make_shared<const FindIndex>(*Copy()));
+  window.show();
+  QString line = QStringLiteral("GND");
+  while (line.size() < (2 << 20))
+    line += QStringLiteral(" filler");
+  for (auto _ : st) {
+    window.SetText(line);
+    window.repaint();
+    QCoreApplication::processEvents();
+    st.PauseTiming();
+    while (window.Matching())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    window.SetText(QString());
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    st.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FindWindowOneLinePaste)->Unit(benchmark::kMillisecond);
 
 // One probe wired to every pin: every pin matches, every box has a name to find.
 void BM_ProbeSearchOneProbeOnEveryPin(benchmark::State &st) {

@@ -1,21 +1,30 @@
 // Memory under long use: the real main window (offscreen) on a board at the
-// format's capacity takes rounds of random commands (keys, clicks, Shift and
-// Ctrl clicks, right-button drags, wheel turns, searches and loads, the
-// two-side view on and off, every box answered) and the resident memory is
-// read after each round. What matters is the growth once the first two rounds
-// have warmed up: the rare commands (the two-side view, searches, loads) fill
-// their caches, the fonts' pages and the worker threads' stacks over more than
-// one round, by about a megabyte, then the figure stays level.
+// format's capacity takes rounds of random commands over every input (keys,
+// clicks, Shift clicks, Ctrl clicks that trace, right-button drags, middle
+// drags, wheel turns, searches and loads, the two-side view on and off, the
+// find window typed into, shown, gone to and closed, reports pasted on the
+// board and into the entry, the F1 list opened, filtered and closed, pictures
+// saved, every box answered) and the resident memory is read after each
+// round. What matters is the growth once the first two rounds have warmed up:
+// the rare commands fill their caches, the fonts' pages and the worker
+// threads' stacks over more than one round, then the figure stays level.
+//
+// Settings and data go to folders of the run's own, made before the
+// application and removed after: the loads must not become the user's last
+// folder.
 //
 // Usage: long_use [ROUNDS] [COMMANDS_PER_ROUND]     (defaults: 4, 20000)
 // Prints one line per round: "round N rss_kb R heap_kb H", then
 // "growth_after_warmup_kb G": the largest rise of R over any later round
 // against the end of the second, negative when every later round ended lower.
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -34,8 +43,12 @@
 #include "board/BoardState.h"
 #include "ui/Application.h"
 #include "ui/ComponentSearchDialog.h"
+#include "ui/FindController.h"
+#include "ui/FindWindow.h"
 #include "ui/FolderDialog.h"
+#include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/PictureCommands.h"
 #include "ui/ProbeSearchDialog.h"
 
 namespace {
@@ -82,12 +95,40 @@ private:
   std::mt19937 &rng_;
 };
 
+// A fresh folder of this run's own under the system's temporary folder.
+std::string FreshFolder(const char *what) {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / (std::string("kelvo-long-use-") + what + "-XXXXXX")).string();
+  if (!mkdtemp(pattern.data()))
+    std::abort();
+  return pattern;
+}
+
+// Texts pasted: reports of a few lines, now and then one line too long to
+// show whole.
+QString Report(std::mt19937 &rng) {
+  if (rng() % 20 == 0)
+    return QString(50000, QLatin1Char('x')) + QStringLiteral(" U") + QString::number(rng() % 6500 + 1);
+  QString text;
+  for (int line = 0, lines = static_cast<int>(rng() % 8) + 1; line < lines; ++line)
+    text += QStringLiteral("FAIL U%1.%2 measured 1.2k probe #%3 NET%4\n")
+                .arg(rng() % 6500 + 1)
+                .arg(rng() % 4 + 1)
+                .arg(rng() % 13000 + 1)
+                .arg(rng() % 9000);
+  return text;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
   // A screen as large as the window, so that every point of it is on screen.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
+  // Settings and data of this run's own, before anything reads them.
+  const std::string config = FreshFolder("config"), data = FreshFolder("data"), pictures = FreshFolder("pictures");
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
   kelvo::Application app(argc, argv);
   constexpr int kWarmUpRounds = 2;
   const int rounds = argc > 1 ? std::max(kWarmUpRounds + 1, std::atoi(argv[1])) : 4;
@@ -104,6 +145,9 @@ int main(int argc, char **argv) {
   kelvo::FolderDialog folderDialog(&window);
   folderDialog.OpenFolder(QByteArray::fromStdString(folder));
   window.SetDialogs(&probe, &component, &folderDialog);
+  // Ctrl+S saves without asking where: always the same file of the run's own.
+  window.Pictures().SetSavePathQuestion(
+      [&pictures](const QString &) { return QString::fromStdString(pictures + "/picture.png"); });
   window.show();
   QTest::qWait(50);
   while (!window.StartedUp())
@@ -116,12 +160,17 @@ int main(int argc, char **argv) {
   Answerer answerer(rng);
   QWindow *handle = window.windowHandle();
   const char keys[] = "ABCDEFHILOPRTUVXZ2468+- ";
+  const char typed[] = "U1R2G3N4D#.-: ";
   auto point = [&rng] { return QPoint(static_cast<int>(rng() % 1920), 41 + static_cast<int>(rng() % 1010)); };
+  auto entry = [&window]() -> QPlainTextEdit * {
+    kelvo::FindWindow *find = window.Finder().Window();
+    return find ? find->findChild<QPlainTextEdit *>(QStringLiteral("findEntry")) : nullptr;
+  };
 
   long warm = 0, worst = std::numeric_limits<long>::min();
   for (int round = 1; round <= rounds; ++round) {
     for (int n = 0; n < perRound; ++n) {
-      switch (rng() % 8) {
+      switch (rng() % 12) {
       case 0:
       case 1:
         QTest::keyClick(&window, keys[rng() % (sizeof keys - 1)]);
@@ -135,24 +184,74 @@ int main(int argc, char **argv) {
       case 3:
         QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, point());
         break;
-      case 4:
+      case 4: // Shift recentres, Ctrl traces the net
         QTest::mouseClick(handle, Qt::LeftButton, rng() % 2 ? Qt::ShiftModifier : Qt::ControlModifier, point());
         break;
       case 5: {
         const QPoint from = point(), to = point();
-        QTest::mousePress(handle, Qt::RightButton, Qt::NoModifier, from);
+        const Qt::MouseButton button = rng() % 3 == 0 ? Qt::MiddleButton : Qt::RightButton;
+        QTest::mousePress(handle, button, Qt::NoModifier, from);
         QTest::mouseMove(handle, (from + to) / 2);
         QTest::mouseMove(handle, to);
-        QTest::mouseRelease(handle, Qt::RightButton, Qt::NoModifier, to);
+        QTest::mouseRelease(handle, button, Qt::NoModifier, to);
         break;
       }
-      default: {
+      case 6: {
         const QPoint at = point();
         QWheelEvent wheel(at, handle->mapToGlobal(at), {}, QPoint(0, rng() % 2 ? 120 : -120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(handle, &wheel);
         break;
       }
+      case 7:
+      case 8: { // the find window: open, typed into, shown, a row gone to, closed
+        QPlainTextEdit *e = entry();
+        const unsigned what = rng() % 10;
+        if (!e || !e->isVisible() || what == 0) {
+          QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        } else if (what <= 4 && !e->isReadOnly()) {
+          QTest::keyClick(e, typed[rng() % (sizeof typed - 1)]);
+        } else if (what == 5) {
+          QTest::keyClick(e, Qt::Key_Backspace);
+        } else if (what == 6) {
+          QTest::keyClick(e, Qt::Key_Return, Qt::ControlModifier);
+        } else if (what == 7) {
+          auto *list = window.Finder().Window()->findChild<QTableView *>(QStringLiteral("findResults"));
+          if (list->model()->rowCount() > 0)
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(list->model()->index(0, 0)).center());
+        } else if (what == 8) {
+          QTest::mouseClick(e->viewport(), Qt::MiddleButton);
+        } else {
+          window.Finder().Window()->close();
+        }
+        break;
+      }
+      case 9: { // a report pasted on the board, or into the entry
+        QGuiApplication::clipboard()->setText(Report(rng));
+        QPlainTextEdit *e = entry();
+        if (e && e->isVisible() && rng() % 2)
+          QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        else
+          QTest::keyClick(&window, Qt::Key_V, Qt::ControlModifier);
+        break;
+      }
+      case 10: { // the F1 list: opened, filtered, closed
+        kelvo::HelpWindow *help = window.Help();
+        if (!help || !help->isVisible() || rng() % 3 == 0)
+          QTest::keyClick(&window, Qt::Key_F1);
+        else if (rng() % 2)
+          help->SetFilter(QString(QLatin1Char(keys[rng() % (sizeof keys - 1)])));
+        else
+          help->close();
+        break;
+      }
+      default:
+        if (rng() % 40 == 0) // a picture saved now and then: a PNG takes a tenth of a second
+          QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        else
+          QTest::keyClick(&window, Qt::Key_Home);
+        break;
       }
       QCoreApplication::processEvents();
     }
@@ -166,6 +265,7 @@ int main(int argc, char **argv) {
       worst = std::max(worst, rss - warm);
   }
   std::printf("growth_after_warmup_kb %ld\n", worst);
-  std::filesystem::remove_all(folder);
+  for (const std::string &made : {folder, config, data, pictures})
+    std::filesystem::remove_all(made);
   return 0;
 }

@@ -1,5 +1,5 @@
-// Writes the seed corpora of both fuzz targets.
-// Usage: make_seeds LOADER_DIR SEARCH_DIR
+// Writes the seed corpora of the three fuzz targets.
+// Usage: make_seeds LOADER_DIR SEARCH_DIR FIND_DIR
 //
 // Loader seeds are boards made by the board writer (a tiny one and a slice of
 // the demo board), read back from the files it wrote and packed in the layout
@@ -7,6 +7,9 @@
 // capacity, NaN and infinite coordinates, odd sides, colour codes 0 and 18 and
 // up, scales of 0, negative and extreme, files over capacity, cut short or
 // missing, and extreme window sizes and pixels. Search seeds are entry lines.
+// Find seeds are small boards (see FindInput.h) with pasted reports: every
+// form of item, names alike but for case, Latin-1 capitals, the longest net,
+// words too long to name anything, and bytes of no text at all.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -24,6 +27,7 @@
 
 #include "BoardWriter.h"
 #include "DemoBoard.h"
+#include "FindInput.h"
 #include "FuzzInput.h"
 #include "board/BoardFiles.h"
 
@@ -299,22 +303,76 @@ void WriteSearchSeeds(const fs::path &dir) {
   }
 }
 
+// The find target's board: parts, pins, nets and probes that reports name,
+// and the awkward cases (a part named like a net, a net named like a probe,
+// names alike but for case, Latin-1 capitals, an empty name, odd sides).
+fuzz::FindInput FindBoard() {
+  fuzz::FindInput in;
+  in.pins = {MakePin("U9", 1, 0, 0, "T", "GND", 1),
+             MakePin("U9", 42, 0, 0, "T", "N162", 163),
+             MakePin("R12", 1, 0, 0, "B", "GND", 11),
+             MakePin("R12", 2, 0, 0, "B", "VCC3V3", 12),
+             MakePin("VCC", 1, 0, 0, "T", "VCC", 13),
+             MakePin("Q1", 1, 0, 0, "T", "q1", 14),
+             MakePin("J2", 5, 0, 0, "B", "GND", 70000),
+             MakePin("C3", 1, 0, 0, "T", "163", 15),
+             MakePin("u9", 2, 0, 0, "B", "gnd", 163),
+             MakePin("\xC4X", 7, 0, 0, "X", "\xD6L", 0xFFFFFFFFu),
+             MakePin("", 0, 0, 0, "", "", 0),
+             MakePin("ABCDEF", 65535, 0, 0, "T", "NET-WITH-THE-LONGEST-NAME-THERE-IS-", 65535)};
+  in.nails = {MakeNail(163, 0, 0, "T"), MakeNail(7, 0, 0, "B"), MakeNail(65535, 0, 0, "t"), MakeNail(0, 0, 0, "")};
+  in.boxes = {MakePart("U9", 0, 0, 0, 0, "T"), MakePart("R12", 0, 0, 0, 0, "B"), MakePart("VCC", 0, 0, 0, 0, "T"),
+              MakePart("\xE4x", 0, 0, 0, 0, "B")};
+  return in;
+}
+
+void WriteFindSeeds(const fs::path &dir) {
+  const std::vector<std::string> texts = {
+      "U9",
+      "U9.42 U9-42 U9:42 u9.2",
+      "U9 pin 42 u9 PIN 2 R12 pin U9 pin",
+      "GND gnd VCC vcc3v3 q1 Q1 163 #163 #70000 65536 7 #0",
+      "FAIL  R12   measured 1.2k  (10k  +/-5%)\nOPEN  probe #163  U9.42\nSHORT nets GND VCC3V3\n",
+      "\xE4X \xC4x \xF6l \xC4X.7 #4294967295 4294967296",
+      "NET-WITH-THE-LONGEST-NAME-THERE-IS- NET-WITH-THE-LONGEST-NAME-THERE-IS-X ABCDEF.00000000000000065535",
+      "U9,R12;GND\tN162\nq1\r\n#7 U9 U9 U9",
+      std::string("\0\x01\xFF U9 \x80\x9F", 9),
+      "pin 42 pin pin U9 pin 42 pin 42",
+  };
+  int n = 0;
+  for (const std::string &text : texts) {
+    fuzz::FindInput in = FindBoard();
+    in.text = text;
+    Save(dir, "seed-" + std::to_string(n++), fuzz::EncodeFind(in));
+  }
+  // A board of one pin, and no board at all.
+  fuzz::FindInput one;
+  one.pins = {MakePin("U1", 1, 0, 0, "T", "GND", 1)};
+  one.text = "U1 U1.1 GND #1 1";
+  Save(dir, "seed-" + std::to_string(n++), fuzz::EncodeFind(one));
+  fuzz::FindInput none;
+  none.text = "U1 U1.1 GND #1 1";
+  Save(dir, "seed-" + std::to_string(n++), fuzz::EncodeFind(none));
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s LOADER_DIR SEARCH_DIR\n", argv[0]);
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s LOADER_DIR SEARCH_DIR FIND_DIR\n", argv[0]);
     return 2;
   }
   try {
-    const fs::path loader = argv[1], search = argv[2];
+    const fs::path loader = argv[1], search = argv[2], find = argv[3];
     fs::create_directories(loader);
     fs::create_directories(search);
+    fs::create_directories(find);
     // The board writer needs a real folder; keep it out of the corpus.
     const fs::path scratch = fs::temp_directory_path() / ("fuzz-seeds-" + std::to_string(getpid()));
     WriteLoaderSeeds(loader, scratch);
     fs::remove_all(scratch);
     WriteSearchSeeds(search);
+    WriteFindSeeds(find);
   } catch (const std::exception &e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the two fuzz targets with clang (libFuzzer, AddressSanitizer,
+# Builds the three fuzz targets with clang (libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer) outside the source tree, writes their seed
-# corpora, then runs both at once for SECONDS each and prints the executions
+# corpora, then runs them at once for SECONDS each and prints the executions
 # and findings of each.
 #
 # Usage: fuzz/run.sh [SECONDS] [BUILD_DIR]     (defaults: 60, /tmp/kelvo-fuzz)
@@ -36,15 +36,17 @@ fuzz_flags=(-fsanitize=fuzzer,address,undefined,float-divide-by-zero -fno-saniti
 echo "Building in $out with $cxx"
 "$cxx" "${flags[@]}" "${fuzz_flags[@]}" -o "$out/fuzz_loader" "$root/fuzz/fuzz_loader.cpp" "${core[@]}" &
 "$cxx" "${flags[@]}" "${fuzz_flags[@]}" -o "$out/fuzz_search" "$root/fuzz/fuzz_search.cpp" "$root/src/search/Marking.cpp" &
+"$cxx" "${flags[@]}" "${fuzz_flags[@]}" -o "$out/fuzz_find" "$root/fuzz/fuzz_find.cpp" "${core[@]}" \
+  "$root/src/search/Find.cpp" &
 "$cxx" "${flags[@]}" -o "$out/make_seeds" "$root/fuzz/make_seeds.cpp" "$root/tools/BoardWriter.cpp" \
   "$root/tools/DemoBoard.cpp" "$root"/src/board/*.cpp &
 for job in $(jobs -p); do wait "$job"; done
 
 rm -rf "$out/seeds"
-"$out/make_seeds" "$out/seeds/loader" "$out/seeds/search"
+"$out/make_seeds" "$out/seeds/loader" "$out/seeds/search" "$out/seeds/find"
 
-declare -A max_len=([loader]=32768 [search]=1024)
-for t in loader search; do
+declare -A max_len=([loader]=32768 [search]=1024 [find]=4096)
+for t in loader search find; do
   mkdir -p "$out/corpus/$t" "$out/findings/$t"
   echo "Running fuzz_$t for ${seconds}s (log: $out/$t.log)"
   # -timeout: one input may not take 30 s; the largest boards take well under
@@ -60,7 +62,7 @@ status=0
 for job in $(jobs -p); do wait "$job" || status=1; done
 
 echo
-for t in loader search; do
+for t in loader search find; do
   execs=$(grep -ao 'stat::number_of_executed_units: *[0-9]*' "$out/$t.log" | grep -o '[0-9]*$' || true)
   findings=$(find "$out/findings/$t" -type f | sort)
   echo "fuzz_$t: ${execs:-?} executions in ${seconds}s, corpus $(find "$out/corpus/$t" -type f | wc -l) inputs," \

@@ -19,7 +19,7 @@ case "${1:-run}" in
   test)
     packages=("${run[@]}" "${package[@]}" "${display[@]}" git clang-format libgtest-dev libgmock-dev
       libbenchmark-dev xdotool x11-utils xclip imagemagick openbox poppler-utils lintian desktop-file-utils appstream
-      librsvg2-bin)
+      librsvg2-bin time)
     ;;
   *)
     echo "usage: $0 [run|package|test|display]" >&2

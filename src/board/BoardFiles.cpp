@@ -1,6 +1,8 @@
 #include "board/BoardFiles.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <tuple>
 
@@ -131,6 +133,16 @@ public:
   Fd(const Fd &) = delete;
   Fd &operator=(const Fd &) = delete;
   int get() const { return fd_; }
+  void reset(int fd) {
+    if (fd_ >= 0)
+      ::close(fd_);
+    fd_ = fd;
+  }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
 
 private:
   int fd_;
@@ -151,6 +163,48 @@ std::string OpenProblem(int err) {
     return std::string("unreadable (") + std::strerror(err) + ")";
   }
 }
+
+// Opens `folder` to look names up in it (O_PATH: searching it is all that is
+// asked, not reading its list), however long its path: a path past the
+// system's limit is walked a few names at a time, each step opened relative
+// to the one before. -1 with errno set when it cannot be had. An empty path
+// is the working folder.
+int OpenFolder(const std::string &folder) {
+  constexpr int kFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+  if (folder.size() < PATH_MAX)
+    return ::open(folder.empty() ? "." : folder.c_str(), kFlags);
+  Fd at(::open(folder.front() == '/' ? "/" : ".", kFlags));
+  if (at.get() < 0)
+    return -1;
+  std::size_t pos = 0;
+  for (;;) {
+    while (pos < folder.size() && folder[pos] == '/')
+      ++pos;
+    if (pos == folder.size())
+      break;
+    // Whole names from `pos` on, as many as stay under the limit.
+    std::size_t end = std::min(folder.find('/', pos), folder.size());
+    while (end < folder.size()) {
+      const std::size_t next = std::min(folder.find('/', end + 1), folder.size());
+      if (next - pos >= PATH_MAX)
+        break;
+      end = next;
+    }
+    const int fd = ::openat(at.get(), folder.substr(pos, end - pos).c_str(), kFlags);
+    if (fd < 0)
+      return -1;
+    at.reset(fd);
+    pos = end;
+  }
+  return at.release();
+}
+
+// A board folder opened once; its five files are opened relative to it.
+struct OpenedFolder {
+  explicit OpenedFolder(const std::string &path) : fd(OpenFolder(path)), error(fd.get() < 0 ? errno : 0) {}
+  Fd fd;
+  int error;
+};
 
 // Reads up to `n` bytes, going on after interrupted or partial reads; returns
 // how many arrived, or -1 with errno set.
@@ -175,9 +229,13 @@ ssize_t ReadFully(int fd, std::uint8_t *buf, std::size_t n) {
 // and checked through the opened descriptor, so nothing can swap the file
 // between the check and the read. `recordSize` and `capacity` bound the size
 // before anything is read; a capacity of 0 means "only the first record".
-bool ReadDataFile(const std::string &path, std::size_t recordSize, std::size_t capacity,
+bool ReadDataFile(const OpenedFolder &folder, const char *name, std::size_t recordSize, std::size_t capacity,
                   std::vector<std::uint8_t> &bytes, std::string &problem) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (folder.fd.get() < 0) {
+    problem = OpenProblem(folder.error);
+    return false;
+  }
+  const int fd = ::openat(folder.fd.get(), name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     problem = OpenProblem(errno);
     return false;
@@ -236,9 +294,10 @@ bool ReadDataFile(const std::string &path, std::size_t recordSize, std::size_t c
 }
 
 template <typename Record>
-bool ReadRecords(const std::string &path, std::size_t capacity, std::vector<Record> &records, std::string &problem) {
+bool ReadRecords(const OpenedFolder &folder, const char *name, std::size_t capacity, std::vector<Record> &records,
+                 std::string &problem) {
   std::vector<std::uint8_t> bytes;
-  if (!ReadDataFile(path, kRecordSize<Record>, capacity, bytes, problem))
+  if (!ReadDataFile(folder, name, kRecordSize<Record>, capacity, bytes, problem))
     return false;
   const std::size_t n = bytes.size() / kRecordSize<Record>;
   records.clear();
@@ -272,10 +331,13 @@ LoadReport LoadBoardFiles(BoardState &s, const std::string &folder) {
   LoadReport report;
   auto fail = [&report](const char *file, std::string reason) { report.problems.push_back({file, std::move(reason)}); };
   std::string problem;
+  // Opened once: the five files are read from the folder that was found,
+  // whatever becomes of its path meanwhile and however long that path is.
+  const OpenedFolder dir(folder);
 
   std::int32_t baseScale = 0;
   std::vector<std::uint8_t> info;
-  if (ReadDataFile(folder + kInfoFile, kInfoRecordSize, 0, info, problem)) {
+  if (ReadDataFile(dir, kInfoFile, kInfoRecordSize, 0, info, problem)) {
     std::uint32_t bits = 0;
     Get(info.data(), bits);
     baseScale = static_cast<std::int32_t>(bits);
@@ -290,13 +352,13 @@ LoadReport LoadBoardFiles(BoardState &s, const std::string &folder) {
   std::vector<Pin> pins;
   std::vector<PartBox> parts;
   std::vector<OutlinePoint> outline;
-  if (!ReadRecords(folder + kNailsFile, kNailCapacity, nails, problem))
+  if (!ReadRecords(dir, kNailsFile, kNailCapacity, nails, problem))
     fail(kNailsFile, problem);
-  if (!ReadRecords(folder + kPinsFile, kPinCapacity, pins, problem))
+  if (!ReadRecords(dir, kPinsFile, kPinCapacity, pins, problem))
     fail(kPinsFile, problem);
-  if (!ReadRecords(folder + kPartsFile, kPartCapacity, parts, problem))
+  if (!ReadRecords(dir, kPartsFile, kPartCapacity, parts, problem))
     fail(kPartsFile, problem);
-  if (!ReadRecords(folder + kOutlineFile, kOutlineCapacity, outline, problem))
+  if (!ReadRecords(dir, kOutlineFile, kOutlineCapacity, outline, problem))
     fail(kOutlineFile, problem);
   if (!report.Ok())
     return report;
@@ -336,12 +398,15 @@ std::string FolderName(const std::string &folder) {
 
 std::string FolderProblem(const std::string &path) {
   const std::string folder = FolderPath(path);
+  if (Fd dir(OpenFolder(folder)); dir.get() >= 0)
+    return "";
+  if (errno != ENOTDIR)
+    return errno == ENOENT ? "missing" : std::strerror(errno);
+  // Something is there, or a name on the way is not a folder.
   struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0)
-    return errno == ENOENT || errno == ENOTDIR ? "missing" : std::strerror(errno);
-  if (!S_ISDIR(st.st_mode))
+  if (folder.size() < PATH_MAX && ::stat(folder.c_str(), &st) == 0)
     return "not a folder";
-  return "";
+  return "missing";
 }
 
 std::string LoadFailureText(const std::string &folder, const LoadReport &report) {

@@ -7,24 +7,59 @@ namespace {
 
 bool IsSeparator(char c) { return c == ' ' || c == ',' || c == ';' || c == '\t' || c == '\n' || c == '\r'; }
 
-std::vector<std::string_view> Words(std::string_view text) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && IsSeparator(text[i]))
-      ++i;
-    const std::size_t start = i;
-    while (i < text.size() && !IsSeparator(text[i]))
-      ++i;
-    if (i > start)
-      words.push_back(text.substr(start, i - start));
+// The words of a text, read as they are needed: a list of every word of a
+// paste of a hundred megabytes would take more room than the paste. The word
+// in hand and the two after it can be looked at ("U9 pin 42").
+class WordReader {
+public:
+  explicit WordReader(std::string_view text) : text_(text) {}
+
+  // The word `k` places on (0: the word in hand, up to 2); empty past the end.
+  std::string_view Ahead(std::size_t k) {
+    while (held_ <= k && held_ < kHeld && Read(words_[(first_ + held_) % kHeld]))
+      ++held_;
+    return k < held_ ? words_[(first_ + k) % kHeld] : std::string_view();
   }
-  return words;
-}
+  bool AtEnd() { return Ahead(0).empty(); }
+  // Goes on by `n` words (at most the ones looked at).
+  void Skip(std::size_t n) {
+    Ahead(n - 1);
+    n = std::min(n, held_);
+    first_ = (first_ + n) % kHeld;
+    held_ -= n;
+  }
+
+private:
+  static constexpr std::size_t kHeld = 3;
+
+  bool Read(std::string_view &word) {
+    while (at_ < text_.size() && IsSeparator(text_[at_]))
+      ++at_;
+    const std::size_t start = at_;
+    while (at_ < text_.size() && !IsSeparator(text_[at_]))
+      ++at_;
+    word = text_.substr(start, at_ - start);
+    return at_ > start;
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::string_view words_[kHeld];
+  std::size_t first_ = 0;
+  std::size_t held_ = 0;
+};
+
+// The most digits a whole number is written with (leading zeros included).
+constexpr std::size_t kMostDigits = 20;
+
+// No word longer than this can name an item: a net name at its longest, a
+// part and a pin ("U9.42", with zeros before the pin), a probe ("#163").
+constexpr std::size_t kLongestItemWord =
+    std::max({NetStr::Capacity, NameStr::Capacity + 1 + kMostDigits, 1 + kMostDigits});
 
 // Decimal digits worth at most 32 bits.
 bool WholeNumber(std::string_view s, std::uint32_t &value) {
-  if (s.empty() || s.size() > 20)
+  if (s.empty() || s.size() > kMostDigits)
     return false;
   std::uint64_t v = 0;
   for (char c : s) {
@@ -95,38 +130,54 @@ void FoldInto(std::string &out, std::string_view s) {
 
 // The words of a text seen so far, each with what it turned out to be: an
 // open-addressed table of word numbers, so that a report of a hundred
-// thousand words costs no allocation per word.
+// thousand words costs no allocation per word. It grows with the words that
+// differ, not with the text: a report repeats itself a great deal.
 class SeenWords {
 public:
-  explicit SeenWords(std::size_t words) {
-    std::size_t size = 16;
-    while (size < 2 * words + 16)
-      size *= 2;
-    table_.assign(size, 0);
-  }
   // The number of `w`'s entry, and whether it is new (then an entry that
   // names nothing yet).
   std::pair<std::size_t, bool> Insert(std::string_view w) {
-    for (std::size_t k = std::hash<std::string_view>{}(w) & (table_.size() - 1);; k = (k + 1) & (table_.size() - 1)) {
+    if (2 * (keys_.size() + 1) > table_.size())
+      Grow();
+    std::size_t k = Slot(w);
+    for (;; k = (k + 1) & (table_.size() - 1)) {
       const std::uint32_t e = table_[k];
-      if (e == 0) {
-        keys_.push_back(w);
-        items_.push_back(0);
-        table_[k] = static_cast<std::uint32_t>(keys_.size());
-        return {keys_.size() - 1, true};
-      }
+      if (e == 0)
+        break;
       if (keys_[e - 1] == w)
         return {e - 1, false};
     }
+    keys_.push_back(w);
+    items_.push_back(0);
+    table_[k] = static_cast<std::uint32_t>(keys_.size());
+    return {keys_.size() - 1, true};
   }
   bool IsItem(std::size_t entry) const { return items_[entry] != 0; }
   void SetItem(std::size_t entry, bool item) { items_[entry] = item ? 1 : 0; }
 
 private:
+  std::size_t Slot(std::string_view w) const { return std::hash<std::string_view>{}(w) & (table_.size() - 1); }
+
+  void Grow() {
+    table_.assign(std::max<std::size_t>(64, 2 * table_.size()), 0);
+    for (std::size_t e = 0; e < keys_.size(); ++e) {
+      std::size_t k = Slot(keys_[e]);
+      while (table_[k] != 0)
+        k = (k + 1) & (table_.size() - 1);
+      table_[k] = static_cast<std::uint32_t>(e + 1);
+    }
+  }
+
   std::vector<std::uint32_t> table_; // entry number + 1; 0 is empty
   std::vector<std::string_view> keys_;
   std::vector<std::uint8_t> items_;
 };
+
+// The side code of slot `i` in `sides`; a slot the board does not have is on
+// neither side. Found lists of another board must not read past this one's.
+std::uint8_t SideAt(const std::vector<std::uint8_t> &sides, std::uint32_t i) {
+  return i < sides.size() ? sides[i] : static_cast<std::uint8_t>(FindIndex::kOnNeither);
+}
 
 } // namespace
 
@@ -335,23 +386,24 @@ bool FindIndex::Classify(std::string_view word, std::string &folded, FindRow &ro
 
 FindResult FindIndex::Find(std::string_view text) const {
   FindResult result;
-  const std::vector<std::string_view> words = Words(text);
   // What each word turned out to be the first time: a row, or nothing. A
   // report repeats itself a great deal, and a word is classified once.
-  SeenWords seen(words.size());
+  SeenWords seen;
   std::string folded;
-  for (std::size_t i = 0; i < words.size(); ++i) {
+  for (WordReader words(text); !words.AtEnd();) {
+    const std::string_view word = words.Ahead(0);
     // "U9 pin 42": a part of this board, the word "pin" and a number.
     std::uint32_t pinNo = 0;
-    if (i + 2 < words.size() && IsWordPin(words[i + 1]) && WholeNumber(words[i + 2], pinNo) && pinNo <= 0xFFFF) {
-      const PartRanges *part = Part(words[i], false);
+    if (word.size() <= NameStr::Capacity && IsWordPin(words.Ahead(1)) && WholeNumber(words.Ahead(2), pinNo) &&
+        pinNo <= 0xFFFF) {
+      const PartRanges *part = Part(word, false);
       if (!part) {
-        FoldInto(folded, words[i]);
+        FoldInto(folded, word);
         part = Part(folded, true);
       }
       if (part) {
-        const std::string_view written(
-            words[i].data(), static_cast<std::size_t>(words[i + 2].data() + words[i + 2].size() - words[i].data()));
+        const std::string_view last = words.Ahead(2);
+        const std::string_view written(word.data(), static_cast<std::size_t>(last.data() + last.size() - word.data()));
         if (const auto [entry, fresh] = seen.Insert(written); fresh) {
           seen.SetItem(entry, true);
           FindRow row;
@@ -359,16 +411,22 @@ FindResult FindIndex::Find(std::string_view text) const {
           row.written = std::string(written);
           result.rows.push_back(std::move(row));
         }
-        i += 2;
+        words.Skip(3);
         continue;
       }
     }
-    const auto [entry, fresh] = seen.Insert(words[i]);
+    words.Skip(1);
+    // A word too long to name anything is not kept to be known again.
+    if (word.size() > kLongestItemWord) {
+      ++result.otherWords;
+      continue;
+    }
+    const auto [entry, fresh] = seen.Insert(word);
     if (fresh) {
       FindRow row;
-      seen.SetItem(entry, Classify(words[i], folded, row));
+      seen.SetItem(entry, Classify(word, folded, row));
       if (seen.IsItem(entry)) {
-        row.written = std::string(words[i]);
+        row.written = std::string(word);
         result.rows.push_back(std::move(row));
       }
     }
@@ -406,8 +464,8 @@ std::string FindIndex::Summary(const FoundItems &found) const {
   bool top = false, bottom = false;
   auto look = [&](const std::vector<std::uint32_t> &slots, const std::vector<std::uint8_t> &sides) {
     for (std::uint32_t i : slots) {
-      top = top || sides[i] == kOnTop;
-      bottom = bottom || sides[i] == kOnBottom;
+      top = top || SideAt(sides, i) == kOnTop;
+      bottom = bottom || SideAt(sides, i) == kOnBottom;
     }
   };
   look(found.pins, pinSide_);
@@ -421,8 +479,8 @@ std::string FindIndex::Summary(const FoundItems &found) const {
 std::string FindIndex::TraceLine(std::string_view net, const std::vector<std::uint32_t> &pins) const {
   std::size_t top = 0, bottom = 0;
   for (std::uint32_t i : pins) {
-    top += pinSide_[i] == kOnTop;
-    bottom += pinSide_[i] == kOnBottom;
+    top += SideAt(pinSide_, i) == kOnTop;
+    bottom += SideAt(pinSide_, i) == kOnBottom;
   }
   return "net " + std::string(net) + ": " + Count(pins.size(), "pin", "pins") + " (" + std::to_string(top) + " top, " +
          std::to_string(bottom) + " bottom)";
@@ -432,8 +490,8 @@ SideStr FindIndex::MostlyOn(const FoundItems &found, const SideStr &preferred) c
   std::size_t top = 0, bottom = 0;
   auto count = [&](const std::vector<std::uint32_t> &slots, const std::vector<std::uint8_t> &sides) {
     for (std::uint32_t i : slots) {
-      top += sides[i] == kOnTop;
-      bottom += sides[i] == kOnBottom;
+      top += SideAt(sides, i) == kOnTop;
+      bottom += SideAt(sides, i) == kOnBottom;
     }
   };
   count(found.pins, pinSide_);

@@ -1,5 +1,6 @@
 #include "ui/BoardSession.h"
 
+#include <QFile>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
@@ -55,13 +56,16 @@ void BoardSession::StartUp() {
   }
   surface.SetCursor(CursorShape::Default);
   startedUp_ = true;
+  if (const QString problem = settings::Problem(); !problem.isEmpty())
+    TellSettingsProblem(problem);
 }
 
 void BoardSession::LoadAndShow() {
   const LoadReport report = LoadBoardFiles(state_, state_.DataDir);
   if (report.Ok()) {
     // Whichever way it came, a board that loaded is the one --last opens.
-    settings::SetLastFolder(state_.DataDir);
+    if (const QString problem = settings::SetLastFolder(state_.DataDir); !problem.isEmpty())
+      TellSettingsProblem(problem);
     emit BoardChanged();
     SetStartingView(state_, window_->frameGeometry().width());
     canvas_.View().PrepareSurfaces();
@@ -77,6 +81,22 @@ void BoardSession::LoadAndShow() {
     box.setDetailedText(QString::fromUtf8(details.data(), static_cast<qsizetype>(details.size())));
     box.exec();
   }
+}
+
+void BoardSession::TellSettingsProblem(const QString &problem) {
+  if (settingsTold_)
+    return;
+  settingsTold_ = true;
+  auto *box = new PlainMessageBox(QMessageBox::Information, ApplicationTitle(),
+                                  QStringLiteral("Kelvo cannot use its settings file %1: %2.\n\nThis time it runs "
+                                                 "without remembering the folder it loads.")
+                                      .arg(QFile::decodeName(QByteArray::fromStdString(settings::FilePath())), problem),
+                                  QMessageBox::Ok, window_);
+  box->setObjectName(QStringLiteral("settingsNote"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  // Told, not asked: the window goes on working behind it.
+  box->setWindowModality(Qt::NonModal);
+  box->show();
 }
 
 void BoardSession::ChooseFolderAndLoad() {

@@ -4,7 +4,8 @@
 // the folder chooser at start). A board that loads gets the starting view,
 // enables the view commands and is drawn, and becomes the one --last opens;
 // one that does not says "Files not find!" with the reasons under its
-// details and leaves the board in memory as it was.
+// details and leaves the board in memory as it was. When the settings file
+// cannot be used, a note says so once, without holding anything up.
 #pragma once
 
 #include <QObject>
@@ -52,6 +53,8 @@ signals:
   void BoardChanged();
 
 private:
+  void TellSettingsProblem(const QString &problem);
+
   BoardState &state_;
   BoardCanvas &canvas_;
   QWidget *window_;
@@ -59,6 +62,7 @@ private:
   std::string startFolder_;
   bool chooseAtStart_ = false;
   bool startedUp_ = false;
+  bool settingsTold_ = false;
   FolderDialog *folderDialog_ = nullptr;
 };
 

@@ -24,12 +24,15 @@ void BoardView::SetTwoSides(bool on) {
 
 void BoardView::Resize(QSize client) {
   client_ = client;
-  window_.Resize(client);
   layout_ = kelvo::TwoSides(client.width(), client.height());
   const QSize pane(std::max(1, layout_.top.width), std::max(1, client.height()));
+  // Only the surfaces that show take the size: the window's image is not
+  // shown in the two-side view, and at an export's size it is a gigabyte.
   if (twoSides_) {
     panes_[0].Resize(pane);
     panes_[1].Resize(pane);
+  } else {
+    window_.Resize(client);
   }
   bottom_.SetWidth(layout_.bottom.width);
 }
@@ -155,6 +158,15 @@ void BoardView::Paint(QPainter &p, const QRect &dirty) {
   const int end = layout_.bottom.left + layout_.bottom.width;
   if (end < client_.width())
     p.fillRect(QRect(end, 0, client_.width() - end, client_.height()), Qt::black);
+}
+
+QImage BoardView::TakePicture() {
+  if (!twoSides_)
+    return window_.TakeImage();
+  QImage picture = Picture();
+  for (QtSurface &pane : panes_)
+    pane.TakeImage();
+  return picture;
 }
 
 QImage BoardView::Picture() {

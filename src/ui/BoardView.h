@@ -78,6 +78,10 @@ public:
   void Paint(QPainter &p, const QRect &dirty);
   // The client's picture as shown, panes and divider included.
   QImage Picture();
+  // The same, taken away from the view, which starts afresh: the single
+  // view's own image without a copy. For a picture drawn once, as an export
+  // is, so that no second full-size image is made.
+  QImage TakePicture();
 
 private:
   void DrawPanes();

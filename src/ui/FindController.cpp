@@ -52,6 +52,8 @@ void FindController::PasteIntoFind() {
 }
 
 void FindController::TakeFound() {
+  if (!ResultIsOfThisBoard())
+    return;
   const FoundItems &all = window_->Result().all;
   state_.Marks.FoundPins = all.pins;
   state_.Marks.FoundNails = all.nails;
@@ -88,21 +90,28 @@ DrawArea FindController::UncoveredArea() const {
   return area;
 }
 
+// What the window found is used only with the look-ups it was found with,
+// those of the board in memory; a result of another board is never paired
+// with this one's.
+bool FindController::ResultIsOfThisBoard() const {
+  return window_ && window_->ResultIndex() && window_->ResultIndex() == index_.get();
+}
+
 void FindController::ShowFound() {
-  if (!window_)
+  if (!ResultIsOfThisBoard())
     return;
   const FoundItems &all = window_->Result().all;
   if (all.Empty())
     return;
   canvas_.Pointer().EndDrag();
-  state_.CurSide = Index()->MostlyOn(all, state_.CurSide);
+  state_.CurSide = index_->MostlyOn(all, state_.CurSide);
   if (const std::optional<Bounds> b = canvas_.View().Extent(&all.pins, &all.nails, &all.boxes))
     FitBounds(state_, UncoveredArea(), *b, kFoundMargin);
   canvas_.View().Draw(true);
 }
 
 void FindController::GoToFoundRow(int row) {
-  if (!window_ || row < 0 || row >= static_cast<int>(window_->Result().rows.size()))
+  if (!ResultIsOfThisBoard() || row < 0 || row >= static_cast<int>(window_->Result().rows.size()))
     return;
   GoTo(window_->Result().rows[static_cast<std::size_t>(row)]);
 }

@@ -47,7 +47,8 @@ public:
   // The look-ups of the board in memory, made at their first use after a
   // load.
   std::shared_ptr<const FindIndex> Index();
-  // A new board: the look-ups are made again, the trace line goes.
+  // A new board: the look-ups are made again, what was found on the old one
+  // and the trace line go at once.
   void BoardChanged();
 
   // The part of the board area that the find window leaves free: found items
@@ -57,6 +58,7 @@ public:
   FindWindow *Window() const { return window_; }
 
 private:
+  bool ResultIsOfThisBoard() const;
   void TakeFound();
   void ClearMarks();
 

@@ -6,11 +6,13 @@
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTableView>
+#include <QTextBlock>
 #include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -37,7 +39,63 @@ QString Shown(const std::string &bytes) {
   return QString::fromLatin1(bytes.data(), kLongest) + QChar(0x2026);
 }
 
+// The length of the longest line of `text`.
+qsizetype LongestLine(QStringView text) {
+  qsizetype longest = 0;
+  for (qsizetype start = 0; start <= text.size();) {
+    qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+    if (end < 0)
+      end = text.size();
+    longest = std::max(longest, end - start);
+    start = end + 1;
+  }
+  return longest;
+}
+
+// `text` with every line longer than kLongestShownLine cut to its start and
+// an ellipsis.
+QString ShortenLongLines(const QString &text) {
+  constexpr qsizetype kKept = 200; // of a line that is cut
+  QString shown;
+  for (qsizetype start = 0; start <= text.size();) {
+    qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+    if (end < 0)
+      end = text.size();
+    const QStringView line = QStringView(text).mid(start, end - start);
+    if (line.size() <= kLongestShownLine) {
+      shown += line;
+    } else {
+      // Not between the two halves of a character beyond 16 bits.
+      const qsizetype kept = line[kKept - 1].isHighSurrogate() ? kKept - 1 : kKept;
+      shown += line.left(kept);
+      shown += QChar(0x2026);
+    }
+    if (end < text.size())
+      shown += QLatin1Char('\n');
+    start = end + 1;
+  }
+  return shown;
+}
+
 } // namespace
+
+bool FindEntry::canInsertFromMimeData(const QMimeData *source) const { return source && source->hasText(); }
+
+// Qt's own handler looks at the first of the data's formats without asking
+// whether there is one, and the X selection, when nobody owns it, comes as
+// data without any: a middle click with nothing selected anywhere crashed the
+// program. Only plain text is taken here, and none is no paste.
+void FindEntry::insertFromMimeData(const QMimeData *source) {
+  if (!source || isReadOnly() || !source->hasText())
+    return;
+  const QString text = source->text();
+  if (text.isEmpty())
+    return;
+  if (paste_)
+    paste_(text);
+  else
+    insertPlainText(text);
+}
 
 void FindResultsModel::Set(std::shared_ptr<const FindIndex> index, std::shared_ptr<const FindResult> result) {
   beginResetModel();
@@ -90,11 +148,20 @@ FindWindow::FindWindow(QWidget *parent) : QWidget(parent, Qt::Tool), result_(std
   auto *prompt = new QLabel(QStringLiteral("Parts, pins, nets or probes, one or many, or a whole report:"), this);
   prompt->setWordWrap(true);
 
-  entry_ = new QPlainTextEdit(this);
+  entry_ = new FindEntry(this);
   entry_->setObjectName(QStringLiteral("findEntry"));
   entry_->setPlaceholderText(QStringLiteral("U9  U9.42  GND  #163"));
   entry_->setTabChangesFocus(true);
   entry_->setMaximumHeight(110);
+  entry_->SetPaste([this](const QString &text) { Paste(text); });
+
+  shortenedNote_ = new QLabel(
+      QStringLiteral("Lines too long to show are cut short (\u2026); all of the text is matched. Clear to type anew."),
+      this);
+  shortenedNote_->setObjectName(QStringLiteral("shortenedNote"));
+  shortenedNote_->setTextFormat(Qt::PlainText);
+  shortenedNote_->setWordWrap(true);
+  shortenedNote_->hide();
 
   model_ = new FindResultsModel(this);
   list_ = new QTableView(this);
@@ -130,6 +197,7 @@ FindWindow::FindWindow(QWidget *parent) : QWidget(parent, Qt::Tool), result_(std
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(prompt);
   layout->addWidget(entry_);
+  layout->addWidget(shortenedNote_);
   layout->addWidget(list_, 1);
   layout->addWidget(trace_);
   layout->addLayout(buttons);
@@ -140,7 +208,7 @@ FindWindow::FindWindow(QWidget *parent) : QWidget(parent, Qt::Tool), result_(std
   }
   connect(show_, &QPushButton::clicked, this, &FindWindow::ShowRequested);
   connect(clear_, &QPushButton::clicked, this, [this] {
-    entry_->clear();
+    SetText(QString());
     SetTraceLine(QString());
     emit Cleared();
   });
@@ -159,12 +227,44 @@ FindWindow::~FindWindow() = default;
 
 void FindWindow::SetIndex(std::shared_ptr<const FindIndex> index) {
   index_ = std::move(index);
+  // What was found names slots of the board that went: it goes with it, now,
+  // not when the new board's match comes back.
+  result_ = std::make_shared<const FindResult>();
+  resultIndex_.reset();
+  model_->Set(nullptr, result_);
   MatchSoon();
 }
 
-void FindWindow::SetText(const QString &text) { entry_->setPlainText(text); }
+void FindWindow::SetText(const QString &text) {
+  const bool shortened = LongestLine(text) > kLongestShownLine;
+  full_ = shortened ? text : QString();
+  entry_->setReadOnly(shortened);
+  shortenedNote_->setVisible(shortened);
+  {
+    // One match for the new text, started below.
+    const QSignalBlocker quiet(entry_);
+    entry_->setPlainText(shortened ? ShortenLongLines(text) : text);
+  }
+  MatchSoon();
+}
 
-QString FindWindow::Text() const { return entry_->toPlainText(); }
+QString FindWindow::Text() const { return Shortened() ? full_ : entry_->toPlainText(); }
+
+// A paste into the entry. One that would make a line too long to show goes
+// in as a new whole text, shown shortened.
+void FindWindow::Paste(const QString &text) {
+  const QTextCursor cursor = entry_->textCursor();
+  const QTextDocument *doc = entry_->document();
+  const qsizetype around =
+      doc->findBlock(cursor.selectionStart()).length() + doc->findBlock(cursor.selectionEnd()).length();
+  if (LongestLine(text) + around <= kLongestShownLine) {
+    entry_->insertPlainText(text);
+    return;
+  }
+  QString all = entry_->toPlainText();
+  all.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), text);
+  SetText(all);
+}
 
 void FindWindow::SetTraceLine(const QString &line) {
   trace_->setText(line);
@@ -191,29 +291,33 @@ void FindWindow::MatchSoon() {
 void FindWindow::StartMatch() {
   stale_ = false;
   if (!index_) {
-    TakeResult(generation_, std::make_shared<const FindResult>());
+    TakeResult(generation_, nullptr, std::make_shared<const FindResult>());
     return;
   }
   running_ = true;
   const quint64 generation = generation_;
   QPointer<FindWindow> self(this);
-  QThreadPool::globalInstance()->start([self, generation, index = index_, text = EntryBytes(entry_->toPlainText())] {
-    auto result = std::make_shared<const FindResult>(index->Find(text));
+  // The text goes as it is (shared, not copied); its bytes are made away
+  // from the window too.
+  QThreadPool::globalInstance()->start([self, generation, index = index_, text = Text()] {
+    auto result = std::make_shared<const FindResult>(index->Find(EntryBytes(text)));
     QMetaObject::invokeMethod(
         qApp,
-        [self, generation, result] {
+        [self, generation, index, result] {
           if (self)
-            self->TakeResult(generation, result);
+            self->TakeResult(generation, index, result);
         },
         Qt::QueuedConnection);
   });
 }
 
-void FindWindow::TakeResult(quint64 generation, std::shared_ptr<const FindResult> result) {
+void FindWindow::TakeResult(quint64 generation, std::shared_ptr<const FindIndex> index,
+                            std::shared_ptr<const FindResult> result) {
   running_ = false;
   if (generation == generation_) {
     result_ = std::move(result);
-    model_->Set(index_, result_);
+    resultIndex_ = std::move(index);
+    model_->Set(resultIndex_, result_);
     emit ResultChanged();
   }
   if (stale_ || generation != generation_)

@@ -4,23 +4,49 @@
 // is matched against the board (see search/Find.h) as the entry changes,
 // away from the window so that even a paste of megabytes leaves it live. A
 // line under the list tells the last traced net.
+//
+// The entry lays each line out whole, and a line of a megabyte takes it
+// minutes: lines longer than kLongestShownLine are shown shortened, the whole
+// text is still what is matched, and the entry takes no typing until Clear.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QByteArray>
+#include <QPlainTextEdit>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "search/Find.h"
 
 class QLabel;
-class QPlainTextEdit;
+class QMimeData;
 class QPushButton;
 class QTableView;
 
 namespace kelvo {
 
 class FindResultsModel;
+
+// Lines up to this many characters are shown as they are.
+inline constexpr qsizetype kLongestShownLine = 2000;
+
+// The find window's entry. Whatever would paste into it (Ctrl+V, the middle
+// button, a drop) comes through insertFromMimeData, which takes plain text
+// only and hands it to the window.
+class FindEntry : public QPlainTextEdit {
+public:
+  using QPlainTextEdit::QPlainTextEdit;
+
+  void SetPaste(std::function<void(const QString &)> paste) { paste_ = std::move(paste); }
+
+  bool canInsertFromMimeData(const QMimeData *source) const override;
+  // Public: it is what Qt calls for every paste, and what a test drives.
+  void insertFromMimeData(const QMimeData *source) override;
+
+private:
+  std::function<void(const QString &)> paste_;
+};
 
 class FindWindow : public QWidget {
   Q_OBJECT
@@ -33,15 +59,21 @@ public:
   // matched again against a new one.
   void SetIndex(std::shared_ptr<const FindIndex> index);
 
-  // Replaces the entry's text (a paste on the board does this).
+  // Replaces the entry's text (a paste on the board does this); lines too
+  // long to show are shown shortened.
   void SetText(const QString &text);
+  // The whole text, as matched (more than the entry shows when Shortened()).
   QString Text() const;
+  bool Shortened() const { return !full_.isNull(); }
 
   // The traced net's line; an empty text hides it.
   void SetTraceLine(const QString &line);
 
-  // What the entry found last: its rows and everything together.
+  // What the entry found last: its rows and everything together, and the
+  // look-ups of the board it was found on (null for none). A new board drops
+  // both at once: their slots name items of the board that went.
   const FindResult &Result() const { return *result_; }
+  const FindIndex *ResultIndex() const { return resultIndex_.get(); }
   // True while a match of the entry is still under way.
   bool Matching() const { return running_; }
 
@@ -59,19 +91,23 @@ protected:
   void closeEvent(QCloseEvent *e) override;
 
 private:
+  void Paste(const QString &text);
   void MatchSoon();
   void StartMatch();
-  void TakeResult(quint64 generation, std::shared_ptr<const FindResult> result);
+  void TakeResult(quint64 generation, std::shared_ptr<const FindIndex> index, std::shared_ptr<const FindResult> result);
 
-  QPlainTextEdit *entry_ = nullptr;
+  FindEntry *entry_ = nullptr;
+  QLabel *shortenedNote_ = nullptr;
   QTableView *list_ = nullptr;
   FindResultsModel *model_ = nullptr;
   QLabel *trace_ = nullptr;
   QPushButton *show_ = nullptr;
   QPushButton *clear_ = nullptr;
 
+  QString full_; // the whole text while the entry shows it shortened; null otherwise
   std::shared_ptr<const FindIndex> index_;
   std::shared_ptr<const FindResult> result_;
+  std::shared_ptr<const FindIndex> resultIndex_;
   quint64 generation_ = 0; // of the text and board; a result of an older one is dropped
   bool running_ = false;
   bool stale_ = false; // the entry changed while a match ran

@@ -2,11 +2,13 @@
 
 #include <QDateTime>
 #include <QFont>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
 #include "board/BoardFiles.h"
 #include "board/BoardState.h"
+#include "ui/AtomicFile.h"
 #include "ui/Folders.h"
 #include "ui/Pictures.h"
 #include "view/Mapping.h"
@@ -24,6 +26,17 @@ int ExportHeadless(const CommandLine &cl) {
     std::fprintf(stderr, "kelvo: Files not find!\n%s\n", LoadFailureText(folder, report).c_str());
     return 1;
   }
+  const bool toOutput = cl.exportPath == "-";
+  auto cannotWrite = [&](const QString &why) {
+    if (toOutput)
+      std::fprintf(stderr, "kelvo: cannot write the picture to standard output: %s\n", why.toLocal8Bit().constData());
+    else
+      std::fprintf(stderr, "kelvo: cannot write %s: %s\n", cl.exportPath.c_str(), why.toLocal8Bit().constData());
+    return 1;
+  };
+  // A place that will be refused is told before the picture is drawn.
+  if (const QString problem = toOutput ? StandardOutputProblem() : TargetProblem(cl.exportPath); !problem.isEmpty())
+    return cannotWrite(problem);
   SetStartingView(*state, cl.size.width());
   QFont font(QStringLiteral("Arial"));
   font.setPixelSize(13);
@@ -33,10 +46,16 @@ int ExportHeadless(const CommandLine &cl) {
   const QImage picture =
       FittedPicture(*state, cl.size, side, CaptionText(*state, QDateTime::currentDateTime(), both), font, both);
   QString error;
-  if (!WritePng(picture, cl.exportPath, error)) {
-    std::fprintf(stderr, "kelvo: cannot write %s: %s\n", cl.exportPath.c_str(), error.toLocal8Bit().constData());
-    return 1;
+  if (toOutput) {
+    // A reader that goes away early is a failed write, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+    QByteArray png;
+    if (!EncodePng(picture, png, error) || !WriteToStandardOutput(png, error))
+      return cannotWrite(error);
+    return 0;
   }
+  if (!WritePng(picture, cl.exportPath, error))
+    return cannotWrite(error);
   return 0;
 }
 

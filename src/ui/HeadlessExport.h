@@ -1,5 +1,6 @@
 // kelvo FOLDER --export OUT.png: the board loaded, fitted, drawn and written
-// without any window, for scripts and test stations.
+// without any window, for scripts and test stations; "--export -" writes the
+// picture to standard output.
 #pragma once
 
 #include "ui/CommandLine.h"

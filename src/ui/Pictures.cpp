@@ -61,23 +61,20 @@ QImage FittedPicture(const BoardState &s, QSize size, const SideStr &side, const
   auto copy = std::make_unique<BoardState>(s);
   copy->CurSide = side;
   copy->Dragging = false;
-  const int boardHeight = std::max(1, size.height() - kCaptionHeight);
+  // The board is drawn into an image of the picture's whole size and fitted
+  // above the caption strip, which then goes over the last rows: the image
+  // drawn is the picture, and no second one of its size is made.
   QtSurface window;
   BoardView view(*copy, window);
   view.SetFont(font);
   view.SetTwoSides(twoSides);
-  view.Resize(QSize(size.width(), boardHeight));
+  view.Resize(size);
   view.PrepareSurfaces();
-  FitView(*copy, view.Area(0, 0), twoSides ? Sides::Both : Sides::Viewed);
+  FitView(*copy, view.Area(0, kCaptionHeight), twoSides ? Sides::Both : Sides::Viewed);
   view.Draw(true);
   view.Flush();
-  QImage picture(size, QImage::Format_RGB32);
-  picture.fill(Qt::black);
-  {
-    QPainter p(&picture);
-    p.drawImage(0, 0, view.Picture());
-  }
-  DrawCaption(picture, boardHeight, caption, font);
+  QImage picture = view.TakePicture();
+  DrawCaption(picture, std::max(0, size.height() - kCaptionHeight), caption, font);
   return picture;
 }
 
@@ -114,18 +111,21 @@ QString DefaultExportName(const BoardState &s, const QDate &date, bool twoSides)
          date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".png");
 }
 
+bool EncodePng(const QImage &image, QByteArray &png, QString &error) {
+  png.clear();
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(image)) {
+    error = writer.errorString();
+    return false;
+  }
+  return true;
+}
+
 bool WritePng(const QImage &image, const std::string &path, QString &error) {
   QByteArray png;
-  {
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image)) {
-      error = writer.errorString();
-      return false;
-    }
-  }
-  return WriteFileAtomically(path, png, error);
+  return EncodePng(image, png, error) && WriteFileAtomically(path, png, error);
 }
 
 } // namespace kelvo

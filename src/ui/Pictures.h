@@ -41,8 +41,13 @@ bool PrintBoard(QPrinter &printer, const BoardState &s, const QString &caption, 
 // the two-side view), made of characters any file system takes.
 QString DefaultExportName(const BoardState &s, const QDate &date, bool twoSides);
 
-// Writes `image` as PNG to `path` (bytes), all at once: a picture that cannot
-// be written completely leaves nothing behind. False, with the reason.
+// `image` as the bytes of a PNG file. False, with the reason, when it cannot
+// be encoded.
+bool EncodePng(const QImage &image, QByteArray &png, QString &error);
+
+// Writes `image` as PNG to `path` (bytes), all at once, and only over an
+// ordinary file (see AtomicFile.h): a picture that cannot be written
+// completely leaves nothing behind. False, with the reason.
 bool WritePng(const QImage &image, const std::string &path, QString &error);
 
 } // namespace kelvo

@@ -94,6 +94,16 @@ const QImage &QtSurface::Image() {
   return image_;
 }
 
+QImage QtSurface::TakeImage() {
+  EndPainter();
+  bits_ = nullptr;
+  QImage taken = std::move(image_);
+  image_ = QImage(1, 1, QImage::Format_RGB32);
+  image_.fill(Qt::black);
+  width_ = height_ = 1;
+  return taken;
+}
+
 void QtSurface::Flush() {
   EndPainter();
   if (dirty_ && onChanged_)

@@ -43,6 +43,9 @@ public:
   // Resizes the image, keeping the pixels that still fit; new area is black.
   void Resize(QSize size);
   const QImage &Image();
+  // The image itself, taken away without a copy; the surface starts again
+  // from one black pixel. For a picture that is drawn once and handed on.
+  QImage TakeImage();
   // Ends the open painter and tells the window to repaint.
   void Flush();
 

@@ -76,6 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"PinWithAColon", "U9:42", {"U9:42 pin: 1 pin" + kDot + "top"}, 0},
         FindCase{"PinInWords", "U9 pin 42", {"U9 pin 42 pin: 1 pin" + kDot + "top"}, 0},
         FindCase{"PinInWordsAnyCase", "u9 PIN 2", {"u9 PIN 2 pin: 1 pin" + kDot + "top"}, 0},
+        FindCase{"PinInWordsAmongOthers",
+                 "R12 pin U9 pin 42 pin",
+                 {"R12 part: 2 pins, 1 box" + kDot + "bottom", "U9 pin 42 pin: 1 pin" + kDot + "top"},
+                 2},
+        FindCase{"PinInWordsCutShortAtTheEnd", "U9 pin", {"U9 part: 4 pins, 1 box" + kDot + "top"}, 1},
         FindCase{"NetName", "GND", {"GND net: 3 pins" + kDot + "top and bottom"}, 0},
         FindCase{"ProbeNumber", "163", {"163 net: 1 pin" + kDot + "top"}, 0}, // a net named 163 comes first
         FindCase{"ProbeWithAHash", "#163", {"#163 probe: 1 pin, 1 nail" + kDot + "top"}, 0},
@@ -134,6 +139,38 @@ TEST(Find, BinaryMarkupAndHugeWordsAreWordsLikeAnyOther) {
       index.Find("<b>U9</b> <img src=/dev/zero> &amp; " + std::string(1 << 20, 'A') + " " + std::string(1000, '9'));
   EXPECT_TRUE(r2.rows.empty());
   EXPECT_EQ(r2.otherWords, 6u); // "<img" and "src=/dev/zero>" are two words
+}
+
+// Words longer than any item can be written are counted and never kept; a
+// net name of the longest a file holds is still found, and so is a pin
+// written with all the zeros a number may have.
+TEST(Find, TheLongestWordsThatCanNameAnItemAreStillFound) {
+  auto s = Board();
+  const std::string net(NetStr::Capacity, 'N');
+  s->Pins[++s->PinCount] = MakePin("Z1", 7, 10, 10, "B", net.c_str(), 16);
+  const FindIndex index(*s);
+  const std::string pin = "Z1." + std::string(19, '0') + "7";
+  const std::string longer = net + "N";
+  const FindResult r = index.Find(net + " " + longer + " " + pin + " " + longer + " " + net);
+  EXPECT_EQ(Rows(index, r),
+            (std::vector<std::string>{net + " net: 1 pin" + kDot + "bottom", pin + " pin: 1 pin" + kDot + "bottom"}));
+  EXPECT_EQ(r.otherWords, 2u);
+}
+
+// Slots that this board does not have (a result found on another board)
+// are on neither side: nothing is read past the board's own look-ups.
+TEST(Find, SlotsTheBoardDoesNotHaveLieOnNeitherSide) {
+  auto s = Board();
+  const FindIndex index(*s);
+  FoundItems found;
+  found.pins = {1, 11, 0xFFFFFFF0u};
+  found.nails = {3, 0xFFFFFFFFu};
+  found.boxes = {0x7FFFFFFFu};
+  EXPECT_EQ(index.Summary(found), "3 pins, 2 nails, 1 box" + kDot + "top");
+  EXPECT_TRUE(index.MostlyOn(found, kBottom) == kTop);
+  found.pins = {0xFFFFFFF0u};
+  EXPECT_TRUE(index.MostlyOn(found, kBottom) == kBottom);
+  EXPECT_EQ(index.TraceLine("GND", {1, 5, 0xFFFFFFF0u}), "net GND: 3 pins (1 top, 1 bottom)");
 }
 
 TEST(Find, SideOfMostOfTheItemsAndTheTraceLine) {

@@ -1,10 +1,12 @@
 // Reading the five data files into the board.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -402,6 +404,109 @@ TEST_F(LoaderTest, FolderNameWithSpacesAndNonAsciiLoads) {
   WriteBoard(folder, SmallBoard());
   EXPECT_TRUE(LoadBoardFiles(*s, folder + "/"));
   EXPECT_EQ(s->PinCount, 3);
+}
+
+// A chain of folders whose path is longer than the system takes in one go
+// (PATH_MAX), made, filled and removed a step at a time, each relative to
+// the one above: no path of it is ever handed to the system whole.
+class DeepFolder {
+public:
+  DeepFolder(const std::string &root, int levels) {
+    levels_.push_back(open(root.c_str(), O_DIRECTORY | O_CLOEXEC));
+    for (int i = 0; i < levels; ++i) {
+      const std::string name = "level" + std::to_string(i) + "-" + std::string(190, 'd');
+      if (mkdirat(levels_.back(), name.c_str(), 0755) != 0)
+        break;
+      levels_.push_back(openat(levels_.back(), name.c_str(), O_DIRECTORY | O_CLOEXEC));
+      names_.push_back(name);
+    }
+  }
+  ~DeepFolder() {
+    for (const std::string &file : files_)
+      unlinkat(levels_.back(), file.c_str(), 0);
+    for (std::size_t i = names_.size(); i > 0; --i) {
+      close(levels_[i]);
+      unlinkat(levels_[i - 1], names_[i - 1].c_str(), AT_REMOVEDIR);
+    }
+    close(levels_[0]);
+  }
+  DeepFolder(const DeepFolder &) = delete;
+  DeepFolder &operator=(const DeepFolder &) = delete;
+
+  bool Made(int levels) const { return static_cast<int>(names_.size()) == levels && levels_.back() >= 0; }
+  // The deepest folder's path from the level `from` (0: the root), with the
+  // separator at the end.
+  std::string PathFrom(std::size_t from) const {
+    std::string path;
+    for (std::size_t i = from; i < names_.size(); ++i)
+      path += names_[i] + "/";
+    return path;
+  }
+  int LevelFd(std::size_t level) const { return levels_[level]; }
+  // Copies the files of `folder` into the deepest folder.
+  void CopyFilesOf(const std::string &folder) {
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+      const std::vector<std::uint8_t> bytes = ReadAll(entry.path().string());
+      const std::string name = entry.path().filename().string();
+      const int fd = openat(levels_.back(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+      close(fd);
+      files_.push_back(name);
+    }
+  }
+
+private:
+  std::vector<int> levels_;
+  std::vector<std::string> names_;
+  std::vector<std::string> files_;
+};
+
+// Goes back to the working folder it found, whatever the test did to it.
+class WorkingFolderKept {
+public:
+  WorkingFolderKept() : fd_(open(".", O_DIRECTORY | O_CLOEXEC)) {}
+  ~WorkingFolderKept() {
+    EXPECT_EQ(fchdir(fd_), 0);
+    close(fd_);
+  }
+
+private:
+  int fd_;
+};
+
+// The folder is opened once, a step at a time where its path is too long,
+// and its files are read relative to it: a board whose path passes the
+// system's limit loads, named relatively or absolutely. Before, the system
+// refused each file's path ("File name too long").
+TEST(DeepFolder, ABoardPastThePathLimitLoadsByItsRelativeAndItsAbsolutePath) {
+  TempDir root, flat;
+  WriteBoard(flat.Path(), SmallBoard());
+  constexpr int kLevels = 24; // 24 names of 200 characters and more
+  DeepFolder deep(root.Path(), kLevels);
+  ASSERT_TRUE(deep.Made(kLevels));
+  deep.CopyFilesOf(flat.Path());
+  const std::string relative = deep.PathFrom(0), absolute = root.Path() + "/" + relative;
+  ASSERT_GT(relative.size(), static_cast<std::size_t>(PATH_MAX));
+
+  const WorkingFolderKept kept;
+  ASSERT_EQ(chdir(root.Path().c_str()), 0);
+  auto byRelative = std::make_unique<BoardState>();
+  EXPECT_EQ(LoadBoardFiles(*byRelative, relative).Text(), "");
+  EXPECT_EQ(byRelative->PinCount, 3);
+  auto byAbsolute = std::make_unique<BoardState>();
+  EXPECT_EQ(LoadBoardFiles(*byAbsolute, absolute).Text(), "");
+  EXPECT_TRUE(byAbsolute->Pins[3].Part == "U12");
+  EXPECT_EQ(FolderProblem(absolute), "");
+  // From a working folder that itself lies past the limit, the rest of the
+  // way down.
+  ASSERT_EQ(fchdir(deep.LevelFd(kLevels - 2)), 0);
+  auto fromDeep = std::make_unique<BoardState>();
+  EXPECT_EQ(LoadBoardFiles(*fromDeep, deep.PathFrom(kLevels - 2)).Text(), "");
+  EXPECT_EQ(fromDeep->NailCount, 2);
+  // Still a folder that is not there says so, as any other.
+  EXPECT_EQ(LoadBoardFiles(*fromDeep, absolute + "nowhere/").Text(),
+            "info.pos: missing\nNails.pos: missing\nPins.pos: missing\nPinsBD.pos: missing\nKelvoBD.pos: missing");
+  EXPECT_EQ(FolderProblem(absolute + "nowhere/"), "missing");
 }
 
 } // namespace

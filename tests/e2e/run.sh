@@ -11,6 +11,9 @@ convert=/usr/bin/convert
 work=$(mktemp -d /tmp/kelvo-e2e-XXXXXX)
 shots=${KELVO_E2E_SHOTS:-$work/shots}
 mkdir -p "$shots"
+# The programs started here remember what they load: in folders of the run's
+# own, never the user's settings, however the script is started.
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 pids=()
 passed=0
 failed=0
@@ -249,6 +252,34 @@ if start_app --e2e; then
   stop_app
 else
   check "the program starts for the find checks" false
+fi
+
+# The middle button in the find window's entry pastes the X selection. With
+# no selection anywhere, Qt hands the entry data without any format, and the
+# program used to crash on it; now that pastes nothing.
+if start_app --e2e; then
+  poll 10 eval 'is_colour 800 100 $RED' || true
+  key ctrl+f
+  if poll 10 box_shown '^Find$'; then
+    find_win=$(xdotool search --onlyvisible --name '^Find$' | head -n1)
+    if xclip -o -selection primary >/dev/null 2>&1; then
+      check "nothing owns the X selection before the middle click" false
+    fi
+    xdotool mousemove --window "$find_win" 100 70 click 2
+    sleep 0.5
+    check "a middle click in the entry with nothing selected anywhere leaves the program running" \
+      eval 'kill -0 $app_pid 2>/dev/null && box_shown "^Find$"'
+    printf 'U1.1' | xclip -selection primary
+    xdotool mousemove --window "$find_win" 100 70 click 2
+    check "a middle click in the entry pastes the selection, which is then found on the board" \
+      poll 5 eval 'snap && [[ $(count_colour $PINK) -gt 10 ]]'
+    snap && cp "$work/snap.png" "$shots/middle-click-paste.png"
+  else
+    check "Ctrl+F opens the find window" false
+  fi
+  stop_app
+else
+  check "the program starts for the middle-click checks" false
 fi
 
 # Both sides at once: Ctrl+B splits the board area into the top on the left

@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTextBlock>
 #include <QToolButton>
 #include <QWindow>
 #include <memory>
@@ -74,6 +76,14 @@ class FindTest : public QObject, kelvo::test::WindowOnBoard {
   void Type(const QString &text) {
     Find()->SetText(text);
     QTRY_VERIFY(!Find()->Matching());
+  }
+  FindEntry *Entry() { return Find()->findChild<FindEntry *>(QStringLiteral("findEntry")); }
+  // The longest line the entry lays out.
+  int LongestShownLine() {
+    int longest = 0;
+    for (QTextBlock b = Entry()->document()->begin(); b.isValid(); b = b.next())
+      longest = std::max(longest, b.length());
+    return longest;
   }
   QPoint PinPixel(int k) const { return {ToScreen(*state, state->Pins[k].X), ToScreen(*state, state->Pins[k].Y)}; }
   QImage Image() { return form->Surface().Image(); }
@@ -292,6 +302,147 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(!Find()->Matching(), 60000);
     QCOMPARE(RowTexts().first(), QStringLiteral("U9.42|pin|1 pin \u00B7 top"));
     QVERIFY(RowTexts().last().endsWith(QStringLiteral("other words||")));
+  }
+
+  // A load used to leave the rows and the result of the board before in the
+  // window until the new board's match came back; Show or a row meanwhile
+  // read them against the new board's look-ups, past the end of its arrays.
+  // Here the load comes with a result held, and nothing runs in between.
+  void aLoadDropsWhatWasFoundOnTheBoardBeforeAtOnce() {
+    Start();
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+    Type(QStringLiteral("R12 #7 R12.2 U9"));
+    QCOMPARE(Rows()->rowCount(), 4);
+    TempDir other;
+    BoardDescription small;
+    small.BaseScale = 8000;
+    small.Pins = {MakePin("Q1", 1, 3000, 3000, "T", "GND", 1)};
+    small.Nails = {MakeNail(1, 3500, 3000, "T")};
+    small.Parts = {MakePart("Q1", 2900, 2900, 3100, 3100, "T")};
+    small.Outline = Board().Outline;
+    WriteBoard(other.Path(), small);
+    state->DataDir = other.Folder();
+    form->RunCommand([this] { form->Session().LoadAndShow(); });
+    QCOMPARE(state->PinCount, std::uint16_t(1));
+    // Before anything else runs: no rows, no result, and Show and a row
+    // change nothing.
+    QCOMPARE(Rows()->rowCount(), 0);
+    QVERIFY(Find()->Result().rows.empty() && Find()->Result().all.Empty());
+    const std::int32_t scale = state->Scale;
+    const SideStr side = state->CurSide;
+    Find()->findChild<QPushButton *>(QStringLiteral("showButton"))->click();
+    form->RunCommand([this] { form->Finder().GoToFoundRow(2); });
+    QCOMPARE(state->Scale, scale);
+    QVERIFY(state->CurSide == side);
+    QCOMPARE(state->SelColor, std::uint8_t(0));
+    QVERIFY(state->Marks.Empty());
+    // Then the new board's own match.
+    QTRY_VERIFY(!Find()->Matching());
+    QCOMPARE(RowTexts(),
+             (QStringList{QStringLiteral("#7|probe|not on this board"), QStringLiteral("R12.2|pin|not on this board"),
+                          QStringLiteral("2 other words||")}));
+  }
+
+  // The entry lays each line out whole: a line of megabytes took it minutes.
+  // Such a line is shown cut short, and the whole text is what is matched:
+  // U9.42 stands at the very end of a line of two megabytes.
+  void aOneLinePasteOfMegabytesIsShownShortAndMatchedWhole_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Ctrl+V on the board") << "board";
+    QTest::newRow("Ctrl+V in the entry") << "entry";
+  }
+
+  void aOneLinePasteOfMegabytesIsShownShortAndMatchedWhole() {
+    QFETCH(QString, how);
+    Start();
+    QString line = QStringLiteral("GND");
+    line.reserve(2 << 20);
+    while (line.size() < (2 << 20))
+      line += QStringLiteral(" filler");
+    line += QStringLiteral(" U9.42");
+    QGuiApplication::clipboard()->setText(line);
+    if (how == QLatin1String("board")) {
+      QTest::keyClick(form.get(), Qt::Key_V, Qt::ControlModifier);
+    } else {
+      QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+      Entry()->setFocus();
+      QTest::keyClick(Entry(), Qt::Key_V, Qt::ControlModifier);
+    }
+    QVERIFY(Find()->Shortened());
+    QVERIFY(LongestShownLine() <= kLongestShownLine);
+    QVERIFY(Entry()->toPlainText().startsWith(QStringLiteral("GND filler")));
+    QVERIFY(Entry()->isReadOnly());
+    QVERIFY(Find()->findChild<QLabel *>(QStringLiteral("shortenedNote"))->isVisible());
+    QCOMPARE(Find()->Text(), line);
+    QTRY_VERIFY_WITH_TIMEOUT(!Find()->Matching(), 30000);
+    QCOMPARE(RowTexts().mid(0, 2), (QStringList{QStringLiteral("GND|net|3 pins \u00B7 top and bottom"),
+                                                QStringLiteral("U9.42|pin|1 pin \u00B7 top")}));
+    // Clear: an empty entry that takes typing again.
+    Find()->findChild<QPushButton *>(QStringLiteral("clearButton"))->click();
+    QVERIFY(!Find()->Shortened() && !Entry()->isReadOnly());
+    QVERIFY(!Find()->findChild<QLabel *>(QStringLiteral("shortenedNote"))->isVisible());
+    QCOMPARE(Find()->Text(), QString());
+    QTest::keyClicks(Entry(), QStringLiteral("R12"));
+    QCOMPARE(Find()->Text(), QStringLiteral("R12"));
+  }
+
+  // A paste of short lines goes into the entry as typed text would, also
+  // the lines of a long report.
+  void shortLinesPasteIntoTheEntryAsTheyAre() {
+    Start();
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+    Entry()->setFocus();
+    QTest::keyClicks(Entry(), QStringLiteral("U9 "));
+    QString report;
+    for (int i = 0; i < 2000; ++i)
+      report += QStringLiteral("FAIL R12 measured 1.2k in a line of a long report\n");
+    QGuiApplication::clipboard()->setText(report);
+    QTest::keyClick(Entry(), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(!Find()->Shortened());
+    QCOMPARE(Find()->Text(), QStringLiteral("U9 ") + report);
+    QTRY_VERIFY(!Find()->Matching());
+    QCOMPARE(RowTexts().mid(0, 2), (QStringList{QStringLiteral("U9|part|3 pins, 1 box \u00B7 top"),
+                                                QStringLiteral("R12|part|2 pins, 1 box \u00B7 bottom")}));
+  }
+
+  // What the middle button, Ctrl+V and a drop hand the entry. On X11 the
+  // middle button hands it the selection, and when nobody owns one that is
+  // data without any format at all: Qt's own handler crashed on it.
+  void pastedDataGoesInAsPlainTextAndDataWithoutTextAsNothing_data() {
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("no format at all") << ""
+                                      << ""
+                                      << "R1";
+    QTest::newRow("markup without text") << "<b>U9</b>"
+                                         << ""
+                                         << "R1";
+    QTest::newRow("plain text") << ""
+                                << "2.42"
+                                << "R12.42";
+    QTest::newRow("markup and text") << "<i>U9</i>"
+                                     << "2 <b>U9</b>"
+                                     << "R12 <b>U9</b>";
+  }
+
+  void pastedDataGoesInAsPlainTextAndDataWithoutTextAsNothing() {
+    QFETCH(QString, html);
+    QFETCH(QString, text);
+    QFETCH(QString, entry);
+    Start();
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+    Entry()->setFocus();
+    QTest::keyClicks(Entry(), QStringLiteral("R1"));
+    QMimeData data;
+    if (!html.isEmpty())
+      data.setHtml(html);
+    if (!text.isEmpty())
+      data.setText(text);
+    QCOMPARE(Entry()->canInsertFromMimeData(&data), !text.isEmpty());
+    Entry()->insertFromMimeData(&data);
+    QCOMPARE(Find()->Text(), entry);
+    QCOMPARE(Entry()->document()->toHtml().contains(QStringLiteral("<b>U9")), false);
   }
 
   void aNewBoardIsMatchedAgain() {

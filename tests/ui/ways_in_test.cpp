@@ -2,6 +2,8 @@
 // failed load says.
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QMimeData>
 #include <QProcess>
 #include <QSettings>
@@ -223,6 +225,55 @@ private slots:
     form->RunCommand([this] { form->Session().LoadAndShow(); });
     QVERIFY(box.seen);
     QCOMPARE(settings::LastFolder(), dir->Path() + "/");
+  }
+
+  // The real program, started with --last ten times: each run loads the
+  // remembered folder and remembers it again, exactly as it was. Once, every
+  // start added a "/" to it.
+  void theLastFolderStaysTheSameRunAfterRun() {
+    TempDir config, boards;
+    const std::string board = boards.Path() + "/board";
+    WriteBoard(board, Board("Q7"));
+    const std::string file = config.Path() + "/kelvo/kelvo.conf";
+    std::filesystem::create_directory(config.Path() + "/kelvo");
+    // As another program might have left it: two separators at the end.
+    WriteBytes(file, [&] {
+      const std::string text = "[General]\nlastFolder=" + board + "//\n";
+      return std::vector<std::uint8_t>(text.begin(), text.end());
+    }());
+    auto identity = [&file] {
+      struct stat st {};
+      ::stat(file.c_str(), &st);
+      return std::to_string(st.st_ino) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+             std::to_string(st.st_mtim.tv_nsec);
+    };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config.Path()));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QByteArray first;
+    for (int run = 1; run <= 10; ++run) {
+      const std::string before = identity();
+      QProcess p;
+      p.setProcessEnvironment(env);
+      p.start(qEnvironmentVariable("KELVO_BIN"), {QStringLiteral("--last")});
+      QVERIFY(p.waitForStarted());
+      // The load writes the file anew: then the run has done its part.
+      QElapsedTimer clock;
+      clock.start();
+      while (identity() == before && clock.elapsed() < 20000 && p.state() == QProcess::Running)
+        QTest::qWait(20);
+      p.terminate();
+      QVERIFY(p.waitForFinished(10000));
+      QVERIFY2(identity() != before, qPrintable(QStringLiteral("run %1 did not remember its folder").arg(run)));
+      QFile settings(QString::fromStdString(file));
+      QVERIFY(settings.open(QIODevice::ReadOnly));
+      const QByteArray text = settings.readAll();
+      if (run == 1) {
+        first = text;
+        QVERIFY2(text.contains(QByteArray::fromStdString("lastFolder=@ByteArray(" + board + "/)\n")), text.constData());
+      }
+      QCOMPARE(text, first);
+    }
   }
 
   void withNoLastFolderTheChooserOpensAtStart() {

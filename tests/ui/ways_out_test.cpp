@@ -7,16 +7,25 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <filesystem>
 #include <memory>
+#include <random>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "BoardWriter.h"
 #include "UiTestSupport.h"
 #include "board/BoardFiles.h"
 #include "support/ChildProcess.h"
+#include "support/PathState.h"
 #include "support/TempDir.h"
 #include "ui/MainWindow.h"
 #include "ui/Pictures.h"
@@ -46,8 +55,48 @@ BoardDescription Board() {
   return b;
 }
 
+mode_t Umask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
 QStringList FilesIn(const std::string &folder) {
   return QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden);
+}
+
+QString Describe(const std::string &path) { return QString::fromStdString(kelvo::test::DescribePath(path)); }
+
+// Every entry of a folder, hidden ones too, each described.
+QStringList Entries(const std::string &folder) {
+  QStringList all;
+  for (const QString &name : QDir(QString::fromStdString(folder))
+                                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    all << name + QStringLiteral(": ") + Describe(folder + "/" + name.toStdString());
+  return all;
+}
+
+// A picture whose PNG is some hundreds of kilobytes: noise does not compress.
+QImage Noise() {
+  QImage image(300, 300, QImage::Format_RGB32);
+  std::mt19937 random(7);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      image.setPixel(x, y, random() & 0xFFFFFF);
+  return image;
+}
+
+// A Unix socket bound at `path`, left there when the descriptor closes.
+bool MakeSocket(const std::string &path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (fd < 0 || path.size() >= sizeof address.sun_path)
+    return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+  ::close(fd);
+  return bound;
 }
 
 } // namespace
@@ -143,6 +192,194 @@ private slots:
     QString error;
     QVERIFY(!form->Pictures().ExportTo(dir->Path() + "/gone/out.png", error));
     QCOMPARE(error, QStringLiteral("No such file or directory"));
+  }
+
+  // A picture goes only where an ordinary file is, or none is: anything else
+  // at the path is refused and left exactly as it was. Run as root, a
+  // picture renamed over the path once turned /dev/null into a PNG file.
+  // Every write runs in a child of its own, where a full disk or a limit on
+  // file sizes can be set up for it alone.
+  void aPictureReplacesOnlyAnOrdinaryFile_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("refusal"); // empty: written
+    QTest::newRow("nothing there") << "absent"
+                                   << "";
+    QTest::newRow("an ordinary file") << "file"
+                                      << "";
+    QTest::newRow("a read-only file") << "read-only"
+                                      << "it is read-only";
+    QTest::newRow("a folder") << "folder"
+                              << "it is a folder, not an ordinary file";
+    QTest::newRow("a FIFO") << "fifo"
+                            << "it is a named pipe (FIFO), not an ordinary file";
+    QTest::newRow("a socket") << "socket"
+                              << "it is a socket, not an ordinary file";
+    QTest::newRow("a symbolic link to a file") << "link"
+                                               << "it is a symbolic link, not an ordinary file";
+    QTest::newRow("a dangling symbolic link") << "dangling"
+                                              << "it is a symbolic link, not an ordinary file";
+    QTest::newRow("a device like /dev/null") << "null"
+                                             << "it is a device, not an ordinary file";
+    QTest::newRow("a device like /dev/full") << "full"
+                                             << "it is a device, not an ordinary file";
+    QTest::newRow("a full disk (a small tmpfs)") << "tmpfs"
+                                                 << "No space left on device";
+    QTest::newRow("a limit on file sizes") << "fsize"
+                                           << "File too large";
+  }
+
+  void aPictureReplacesOnlyAnOrdinaryFile() {
+    QFETCH(QString, target);
+    QFETCH(QString, refusal);
+    TempDir work;
+    const std::string folder = work.File("pictures"), path = folder + "/out.png";
+    std::filesystem::create_directory(folder);
+    const std::string kept = work.File("kept.txt");
+    WriteBytes(kept, {'k', 'e', 'p', 't'});
+    bool made = true;
+    if (target == QLatin1String("file") || target == QLatin1String("read-only")) {
+      WriteBytes(path, {'o', 'l', 'd'});
+      made = ::chmod(path.c_str(), target == QLatin1String("file") ? 0640 : 0444) == 0;
+    } else if (target == QLatin1String("folder")) {
+      made = ::mkdir(path.c_str(), 0755) == 0;
+    } else if (target == QLatin1String("fifo")) {
+      made = ::mkfifo(path.c_str(), 0644) == 0;
+    } else if (target == QLatin1String("socket")) {
+      made = MakeSocket(path);
+    } else if (target == QLatin1String("link")) {
+      made = ::symlink(kept.c_str(), path.c_str()) == 0;
+    } else if (target == QLatin1String("dangling")) {
+      made = ::symlink(work.File("nowhere.png").c_str(), path.c_str()) == 0;
+    } else if (target == QLatin1String("null") || target == QLatin1String("full")) {
+      if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, target == QLatin1String("null") ? 3 : 7)) != 0)
+        QSKIP("making a device needs root");
+    }
+    QVERIFY(made);
+    const QStringList before = Entries(folder);
+    const QString keptBefore = Describe(kept);
+    const QImage picture = Noise();
+
+    const std::string result = kelvo::test::RunInChild(
+        [&] {
+          if (target == QLatin1String("tmpfs")) {
+            // A mount of this child's own, gone when it ends.
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+              return std::string("cannot mount");
+          } else if (target == QLatin1String("fsize")) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{16384, 16384};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+          }
+          QString error;
+          const bool written = WritePng(picture, path, error);
+          return (written ? std::string("written") : error.toStdString()) + "\n" +
+                 Entries(folder).join(QLatin1Char('\n')).toStdString();
+        },
+        false);
+    if (result == "cannot mount")
+      QSKIP("mounting a small tmpfs needs root");
+    QStringList lines = QString::fromStdString(result).split(QLatin1Char('\n'));
+    const QString outcome = lines.takeFirst();
+    const QStringList after = lines.join(QString()).isEmpty() ? QStringList() : lines;
+    QCOMPARE(outcome, refusal.isEmpty() ? QStringLiteral("written") : refusal);
+    if (refusal.isEmpty()) {
+      // The picture, in the file's place and with its permissions, and
+      // nothing beside it.
+      QCOMPARE(after.size(), 1);
+      const QImage png(QString::fromStdString(path));
+      QCOMPARE(png.convertToFormat(QImage::Format_RGB32), picture);
+      QCOMPARE(Describe(path).section(QLatin1Char(' '), 0, 1),
+               QStringLiteral("file %1").arg(target == QLatin1String("file") ? 0640 : 0666 & ~Umask(), 0, 8));
+    } else {
+      QCOMPARE(after, before);
+      QCOMPARE(Describe(kept), keptBefore);
+      QVERIFY(!std::filesystem::exists(work.File("nowhere.png")));
+    }
+  }
+
+  // The same rule on the two ways out: the Ctrl+S box and --export.
+  void ctrlSOverAFifoSaysWhyAndLeavesIt() {
+    Start();
+    const std::string fifo = dir->File("board.png");
+    QCOMPARE(::mkfifo(fifo.c_str(), 0644), 0);
+    form->Pictures().SetSavePathQuestion([&](const QString &) { return QString::fromStdString(fifo); });
+    SeenBox box;
+    AnswerMessageBox(&box);
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(box.seen);
+    QCOMPARE(box.text, QStringLiteral("Cannot write %1: it is a named pipe (FIFO), not an ordinary file.")
+                           .arg(QString::fromStdString(fifo)));
+    QCOMPARE(Describe(fifo), QStringLiteral("fifo"));
+  }
+
+  void headlessExportRefusesWhatIsNoOrdinaryFile_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("a FIFO") << "fifo"
+                            << "it is a named pipe (FIFO), not an ordinary file";
+    QTest::newRow("a symbolic link") << "link"
+                                     << "it is a symbolic link, not an ordinary file";
+    QTest::newRow("a device like /dev/null") << "null"
+                                             << "it is a device, not an ordinary file";
+  }
+
+  void headlessExportRefusesWhatIsNoOrdinaryFile() {
+    QFETCH(QString, target);
+    QFETCH(QString, refusal);
+    TempDir work;
+    WriteBoard(work.Path(), Board());
+    const std::string out = work.File("out.png"), kept = work.File("kept.txt");
+    WriteBytes(kept, {'k'});
+    if (target == QLatin1String("fifo"))
+      QCOMPARE(::mkfifo(out.c_str(), 0644), 0);
+    else if (target == QLatin1String("link"))
+      QCOMPARE(::symlink(kept.c_str(), out.c_str()), 0);
+    else if (::mknod(out.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+      QSKIP("making a device needs root");
+    const QString before = Describe(out), keptBefore = Describe(kept);
+    QProcess p;
+    p.start(qEnvironmentVariable("KELVO_BIN"),
+            {QString::fromStdString(work.Path()), QStringLiteral("--export"), QString::fromStdString(out)});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(p.readAllStandardError()),
+             QStringLiteral("kelvo: cannot write %1: %2\n").arg(QString::fromStdString(out), refusal));
+    QCOMPARE(Describe(out), before);
+    QCOMPARE(Describe(kept), keptBefore);
+  }
+
+  // "--export -": the picture on standard output, for a pipe; a write that
+  // fails there fails the run.
+  void headlessExportToADashWritesStandardOutput_data() {
+    QTest::addColumn<bool>("full");
+    QTest::newRow("a pipe") << false;
+    QTest::newRow("/dev/full") << true;
+  }
+
+  void headlessExportToADashWritesStandardOutput() {
+    QFETCH(bool, full);
+    TempDir work;
+    WriteBoard(work.Path(), Board());
+    QProcess p;
+    if (full)
+      p.setStandardOutputFile(QStringLiteral("/dev/full"));
+    p.start(qEnvironmentVariable("KELVO_BIN"),
+            {QString::fromStdString(work.Path()), QStringLiteral("--export"), QStringLiteral("-"),
+             QStringLiteral("--size"), QStringLiteral("640x480")});
+    QVERIFY(p.waitForFinished(30000));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    if (full) {
+      QCOMPARE(p.exitCode(), 1);
+      QCOMPARE(err, QStringLiteral("kelvo: cannot write the picture to standard output: No space left on device\n"));
+      return;
+    }
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(err.isEmpty(), qPrintable(err));
+    const QImage png = QImage::fromData(p.readAllStandardOutput(), "PNG");
+    QCOMPARE(png.size(), QSize(640, 480));
+    QVERIFY(Count(png, png.rect(), kOutlineRed) > 100);
+    QCOMPARE(FilesIn(work.Path()).size(), 5); // the board's files and nothing else
   }
 
   void printingToAFileGivesAPdfWithTheBoardOnThePage() {
