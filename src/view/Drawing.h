@@ -36,8 +36,9 @@ inline constexpr Color kNoteFlagColor = 0x00FF50C8; // R 200, G 80, B 255
 
 // The overlay of the viewed side over what the pass drew: a ring around each
 // found pin and nail, a frame around each found box, a wider halo around each
-// traced pin, and a small flag at the top right of each item with a note. DrawBoard ends with it when there is anything to mark, and then
-// leaves the pen as the pass does (width 2, the outline's red).
+// traced pin, and a small flag at the top right of each item with a note.
+// DrawBoard ends with it when there is anything to mark, and then leaves the
+// pen as the pass does (width 2, the outline's red).
 void DrawOverlay(const BoardState &s, DrawSurface &surface);
 
 // Forgets the pick and resets fields 0..3.
