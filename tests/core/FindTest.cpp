@@ -306,8 +306,8 @@ TEST(Overlay, NothingMarkedDrawsNothingMore) {
 // corner, on their own side only; slots past the counts draw nothing.
 TEST(Overlay, FlagsTheItemsWithNotesOnTheSideShown) {
   auto s = Board();
-  s->Marks.NotedPins = {4, 5, 999};  // U9.42 on top, R12.1 below
-  s->Marks.NotedNails = {1};         // nail 163 on top
+  s->Marks.NotedPins = {4, 5, 999}; // U9.42 on top, R12.1 below
+  s->Marks.NotedNails = {1};        // nail 163 on top
   s->Marks.NotedBoxes = {1, 0, 40}; // U9's box on top
   test::RecordingSurface r;
   DrawOverlay(*s, r);
