@@ -69,13 +69,16 @@ bool BoardCanvas::event(QEvent *e) {
     auto *help = static_cast<QHelpEvent *>(e);
     const QPoint at = ToBoard(help->pos()), globalAt = help->globalPos();
     Guarded([&] {
-      const std::optional<std::string> text = pointer_.ItemTextAt(at);
-      if (!text) {
+      const std::optional<ItemRef> item = pointer_.ItemRefAt(at);
+      if (!item) {
         QToolTip::hideText();
         return;
       }
-      QToolTip::showText(globalAt,
-                         PlainToolTip(QString::fromLatin1(text->data(), static_cast<qsizetype>(text->size()))), this);
+      const std::string text = DescribeItem(state_, *item);
+      QStringList lines{QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))};
+      if (tipLines_)
+        lines << tipLines_(*item);
+      QToolTip::showText(globalAt, PlainToolTip(lines.join(QLatin1Char('\n'))), this);
     });
     return true;
   }

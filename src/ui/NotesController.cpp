@@ -110,13 +110,13 @@ void NotesController::Load() {
   emit NotesChanged();
 }
 
-void NotesController::ApplyFlags() {
+void MarkNotedItems(const BoardState &s, const std::vector<Note> &notes, OverlayMarks &m) {
   using PinKey = std::pair<std::string, std::uint32_t>;
   using NailKey = std::pair<std::uint32_t, std::string>;
   std::set<PinKey> pins;
   std::set<NailKey> nails;
   std::set<std::string> parts;
-  for (const Note &n : notes_) {
+  for (const Note &n : notes) {
     switch (n.item.kind) {
     case NoteItem::Kind::Pin:
       pins.emplace(n.item.part, n.item.number);
@@ -129,23 +129,24 @@ void NotesController::ApplyFlags() {
       break;
     }
   }
-  OverlayMarks &m = state_.Marks;
   m.NotedPins.clear();
   m.NotedNails.clear();
   m.NotedBoxes.clear();
   if (!pins.empty())
-    for (std::uint32_t i = 1; i <= state_.PinCount; ++i)
-      if (pins.count({state_.Pins[i].Part.Str(), state_.Pins[i].PinNo}))
+    for (std::uint32_t i = 1; i <= s.PinCount; ++i)
+      if (pins.count({s.Pins[i].Part.Str(), s.Pins[i].PinNo}))
         m.NotedPins.push_back(i);
   if (!nails.empty())
-    for (std::uint32_t i = 1; i <= state_.NailCount; ++i)
-      if (nails.count({state_.Nails[i].Number, state_.Nails[i].Side.Str()}))
+    for (std::uint32_t i = 1; i <= s.NailCount; ++i)
+      if (nails.count({s.Nails[i].Number, s.Nails[i].Side.Str()}))
         m.NotedNails.push_back(i);
   if (!parts.empty())
-    for (std::uint32_t i = 1; i <= state_.PartCount; ++i)
-      if (parts.count(state_.Parts[i].Name.Str()))
+    for (std::uint32_t i = 1; i <= s.PartCount; ++i)
+      if (parts.count(s.Parts[i].Name.Str()))
         m.NotedBoxes.push_back(i);
 }
+
+void NotesController::ApplyFlags() { MarkNotedItems(state_, notes_, state_.Marks); }
 
 const Note *NotesController::NoteOn(const NoteItem &item) const {
   for (const Note &n : notes_)

@@ -28,6 +28,10 @@ class FindController;
 class ListsPanel;
 class NotesTab;
 
+// Which items of the board carry a note: the slots of every pin, nail and
+// box a note names, into the overlay's lists of noted items.
+void MarkNotedItems(const BoardState &s, const std::vector<Note> &notes, OverlayMarks &marks);
+
 class NotesController : public QObject {
   Q_OBJECT
 

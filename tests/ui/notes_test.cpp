@@ -1,0 +1,201 @@
+// Notes on the real window: Ctrl+N on a picked pin, the flag in the picture
+// and the note in the tooltip, the Notes tab, a second program seeing the
+// first's notes after F5, CSV out, and a database that cannot be used.
+#include <QFile>
+#include <QHelpEvent>
+#include <QTableView>
+#include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
+#include <filesystem>
+#include <memory>
+
+#include "BoardWriter.h"
+#include "UiTestSupport.h"
+#include "ui/ListsController.h"
+#include "ui/ListsPanel.h"
+#include "ui/NotesController.h"
+#include "ui/NotesTab.h"
+#include "view/Drawing.h"
+#include "view/Mapping.h"
+
+using namespace kelvo;
+using kelvo::test::TempDir;
+
+namespace {
+
+BoardDescription Board() {
+  BoardDescription b;
+  b.BaseScale = 8000;
+  b.Pins = {MakePin("U4", 16, 2000, 2000, "T", "N70", 71), MakePin("R13", 1, 4000, 3000, "T", "GND", 72)};
+  b.Nails = {MakeNail(163, 3000, 2000, "T")};
+  b.Parts = {MakePart("U4", 1800, 1800, 2600, 2200, "T"), MakePart("R13", 3900, 2900, 4100, 3100, "T")};
+  b.Outline = {MakeOutlinePoint(1000, 1000, "T"), MakeOutlinePoint(1000, 1000, "B"), MakeOutlinePoint(9000, 1000, "T"),
+               MakeOutlinePoint(9000, 6000, "T"), MakeOutlinePoint(1000, 6000, "T"), MakeOutlinePoint(1000, 1000, "T")};
+  return b;
+}
+
+QColor ToQ(Color c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+QString ShownToolTip() {
+  QTextDocument doc;
+  doc.setHtml(QToolTip::text());
+  return doc.toPlainText();
+}
+
+} // namespace
+
+class NotesTest : public QObject, kelvo::test::WindowOnBoard {
+  Q_OBJECT
+
+  QString database_;
+  QStringList told_;
+
+  // A window on the board whose notes are kept in `database`, with the note
+  // editor answered by `answer`.
+  void Start(const QString &database, NotesController::Edit answer = {}) {
+    MakeWindow(Board(), false);
+    database_ = database;
+    form->NotesOfBoard().SetDatabasePath(database);
+    form->NotesOfBoard().SetEditor([answer](const QString &, const Note &, bool) { return answer; });
+    form->NotesOfBoard().SetTeller([this](const QString &message) { told_ << message; });
+    QVERIFY(ShowWindow());
+    QVERIFY(ResizeWindow(1200, 800));
+    state->Scale = 4000;
+    form->Run(CommandId::Redraw);
+  }
+  QPoint PinPixel(int k) const { return {ToScreen(*state, state->Pins[k].X), ToScreen(*state, state->Pins[k].Y)}; }
+  void PickPin(int k) { kelvo::test::ClickBoard(*form, PinPixel(k) + QPoint(1, -1)); }
+
+private slots:
+  void init() { told_.clear(); }
+  void cleanup() {
+    QToolTip::hideText();
+    CloseWindow();
+  }
+
+  void ctrlNOnAPickedPinKeepsTheNoteAndFlagsThePin() {
+    TempDir notes;
+    Start(QString::fromStdString(notes.File("notes.sqlite")),
+          {NotesController::Edit::Outcome::Save, QStringLiteral("nail 163 bent\nreplaced it"), NoteState::Repaired});
+    const QPoint pin = PinPixel(1);
+    const int m = MarkerSize(*state);
+    // The flag flies from the marker's top-right corner.
+    const QPoint flagArea = pin + QPoint(m + 2, -m - 8);
+    QCOMPARE(kelvo::test::CountNear(form->Surface().Image(), flagArea, 4, ToQ(kNoteFlagColor)), 0);
+    PickPin(1);
+    QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(form->NotesOfBoard().Notes().size(), std::size_t{1});
+    const Note &n = form->NotesOfBoard().Notes().front();
+    QVERIFY(n.item == (NoteItem{NoteItem::Kind::Pin, "U4", 16, ""}));
+    QCOMPARE(n.state, NoteState::Repaired);
+    QVERIFY(kelvo::test::CountNear(form->Surface().Image(), flagArea, 4, ToQ(kNoteFlagColor)) > 3);
+    // Its first line joins what the pointer tells of the pin.
+    const QPoint local = kelvo::test::CanvasPoint(*form, pin + QPoint(1, -1));
+    QHelpEvent help(QEvent::ToolTip, local, form->Canvas().mapToGlobal(local));
+    QCoreApplication::sendEvent(&form->Canvas(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(ShownToolTip(), QStringLiteral("U4 pin 16 \u00B7 net N70 \u00B7 probe 71\nrepaired: nail 163 bent"));
+    QVERIFY(told_.isEmpty());
+  }
+
+  void notesOfTheBoardComeBackWithItAndAnotherBoardHasNone() {
+    TempDir notes;
+    const QString db = QString::fromStdString(notes.File("notes.sqlite"));
+    Start(db, {NotesController::Edit::Outcome::Save, QStringLiteral("check me"), NoteState::Open});
+    PickPin(2);
+    QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(form->NotesOfBoard().Notes().size(), std::size_t{1});
+    // The same board copied elsewhere keeps its notes.
+    const std::string copy = dir->Path() + "/copy";
+    WriteBoard(copy, Board());
+    form->Session().LoadFolder(copy);
+    QCOMPARE(form->NotesOfBoard().Notes().size(), std::size_t{1});
+    QCOMPARE(state->Marks.NotedPins, (std::vector<std::uint32_t>{2}));
+    // Another revision does not.
+    BoardDescription other = Board();
+    other.Pins[1].Probe = 73;
+    const std::string revision = dir->Path() + "/revision";
+    WriteBoard(revision, other);
+    form->Session().LoadFolder(revision);
+    QCOMPARE(form->NotesOfBoard().Notes().size(), std::size_t{0});
+    QVERIFY(state->Marks.NotedPins.empty());
+  }
+
+  // A second program on the same board writes a note; this one shows it
+  // once it reads the notes again (F5).
+  void anotherProgramsNoteShowsAfterF5AndTheNotesTabListsNewestFirst() {
+    TempDir notes;
+    const QString db = QString::fromStdString(notes.File("notes.sqlite"));
+    Start(db, {NotesController::Edit::Outcome::Save, QStringLiteral("first"), NoteState::Checked});
+    PickPin(1);
+    QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
+    {
+      QString why;
+      auto other = NotesStore::Open(db, why);
+      QVERIFY(other);
+      const QString board = BoardDigest(state->DataDir, why);
+      QTest::qWait(5);
+      Note n;
+      n.item = {NoteItem::Kind::Nail, "", 163, "T"};
+      n.text = QStringLiteral("<b>from the other program</b>");
+      QVERIFY(other->Save(board, QStringLiteral("/elsewhere"), n, why));
+    }
+    QCOMPARE(form->NotesOfBoard().Notes().size(), std::size_t{1});
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    QCOMPARE(form->NotesOfBoard().Notes().size(), std::size_t{2});
+    QCOMPARE(state->Marks.NotedNails, (std::vector<std::uint32_t>{1}));
+    QTest::keyClick(form.get(), Qt::Key_L, Qt::ControlModifier);
+    NotesTab *tab = form->NotesOfBoard().Tab();
+    QVERIFY(tab);
+    const NotesModel *model = tab->Model();
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("nail 163 (top)"));
+    QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("<b>from the other program</b>"));
+    QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("checked"));
+    // A row goes to its item: the nail is picked.
+    QTableView *view = tab->View();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model->index(0, 0)).center());
+    QCOMPARE(form->StatusText(3), QStringLiteral("Probe:163"));
+    QVERIFY(!state->SelIsPin);
+    // The panel's filter narrows the notes too.
+    form->Lists().Panel()->SetFilter(QStringLiteral("OTHER"));
+    QCOMPARE(model->rowCount(), 1);
+  }
+
+  void csvHoldsEveryNoteWithItsQuotesAndLines() {
+    TempDir notes;
+    Start(QString::fromStdString(notes.File("notes.sqlite")),
+          {NotesController::Edit::Outcome::Save, QStringLiteral("said \"bent\",\nthen fixed"), NoteState::Open});
+    PickPin(1);
+    QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
+    const QString path = QString::fromStdString(notes.File("out.csv"));
+    QString why;
+    QVERIFY2(form->NotesOfBoard().ExportCsv(path, why), qPrintable(why));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString csv = QString::fromUtf8(f.readAll());
+    QVERIFY(csv.startsWith(
+        QStringLiteral("Item,State,Note,Written,Author\n\"U4 pin 16\",\"open\",\"said \"\"bent\"\",\nthen fixed\",")));
+  }
+
+  // A database that cannot be kept: the board comes up all the same, and the
+  // reason is told once, however often notes are asked for.
+  void aDatabaseThatCannotBeUsedIsToldOnceAndTheBoardStillShows() {
+    TempDir notes;
+    const std::string folder = notes.File("a folder, not a database");
+    std::filesystem::create_directories(folder);
+    Start(QString::fromStdString(folder), {NotesController::Edit::Outcome::Save, QStringLiteral("x"), NoteState::Open});
+    QVERIFY(form->CommandSet().BoardShown());
+    QCOMPARE(told_.size(), 1);
+    QVERIFY(told_[0].contains(QStringLiteral("not an ordinary file")));
+    PickPin(1);
+    QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    QCOMPARE(told_.size(), 1);
+    QVERIFY(form->NotesOfBoard().Notes().empty());
+  }
+};
+
+QTEST_MAIN(NotesTest)
+#include "notes_test.moc"
