@@ -72,6 +72,11 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
   finder_ = new FindController(state_, *canvas_, this, [this](const std::function<void()> &work) { RunCommand(work); });
   pictures_ = std::make_unique<PictureCommands>(state_, *canvas_, *commands_, this);
   canvas_->SetTrace([this](QPoint at) { finder_->TraceAt(at); });
+  // On a screen of another ratio the board is drawn anew as it stood.
+  canvas_->SetRedraw([this] {
+    if (commands_->BoardShown())
+      canvas_->View().Draw(true);
+  });
   connect(session_, &BoardSession::BoardShown, commands_, &Commands::SetBoardShown);
   connect(session_, &BoardSession::BoardChanged, finder_, &FindController::BoardChanged);
   // A board folder, or one of its files, dropped on the window loads it.
