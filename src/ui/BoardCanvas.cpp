@@ -61,6 +61,17 @@ DrawArea BoardCanvas::BoardArea() const { return view_.Area(top_, bottom_); }
 
 void BoardCanvas::ResizeBoard() { view_.Resize(QSize(width(), height() + top_ + bottom_)); }
 
+// This Qt hands a widget its pointer position (and the global one) rounded
+// to a whole logical pixel, which on a sharper screen is a device pixel or so
+// off; the position in the window keeps its fractions. Events made up
+// elsewhere may carry a window position of their own making: it is taken
+// only where it agrees.
+QPointF BoardCanvas::PointerAt(const QSinglePointEvent &e) const {
+  const QPointF precise = mapFrom(window(), e.scenePosition());
+  const QPointF given = e.position();
+  return std::abs(precise.x() - given.x()) <= 1 && std::abs(precise.y() - given.y()) <= 1 ? precise : given;
+}
+
 QImage BoardCanvas::ShownPicture() {
   const QImage all = view_.Picture();
   QImage shown = all.copy(device::ToDevice(QRect(0, top_, width(), height()), view_.DevicePixelRatio()));
@@ -101,7 +112,7 @@ bool BoardCanvas::event(QEvent *e) {
     // A touchpad's pinch: the value is the change of scale since the last one.
     auto *g = static_cast<QNativeGestureEvent *>(e);
     if (g->gestureType() == Qt::ZoomNativeGesture) {
-      const QPoint at = BoardPixelAt(g->position());
+      const QPoint at = BoardPixelAt(PointerAt(*g));
       const double factor = 1.0 + g->value();
       Guarded([&] { pointer_.ZoomAt(at, factor); });
       return true;
@@ -166,22 +177,22 @@ void BoardCanvas::showEvent(QShowEvent *e) {
 }
 
 void BoardCanvas::mousePressEvent(QMouseEvent *e) {
-  const QPoint at = BoardPixelAt(e->position());
+  const QPoint at = BoardPixelAt(PointerAt(*e));
   Guarded([&] { pointer_.Press(e->button(), e->buttons(), e->modifiers(), at); });
 }
 
 void BoardCanvas::mouseMoveEvent(QMouseEvent *e) {
-  const QPoint at = BoardPixelAt(e->position());
+  const QPoint at = BoardPixelAt(PointerAt(*e));
   Guarded([&] { pointer_.Move(e->buttons(), at); });
 }
 
 void BoardCanvas::mouseReleaseEvent(QMouseEvent *e) {
-  const QPoint at = BoardPixelAt(e->position());
+  const QPoint at = BoardPixelAt(PointerAt(*e));
   Guarded([&] { pointer_.Release(e->button(), at); });
 }
 
 void BoardCanvas::wheelEvent(QWheelEvent *e) {
-  const QPoint at = BoardPixelAt(e->position());
+  const QPoint at = BoardPixelAt(PointerAt(*e));
   Guarded([&] { pointer_.Wheel(e->angleDelta(), e->modifiers(), at); });
   e->accept();
 }

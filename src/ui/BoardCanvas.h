@@ -14,6 +14,8 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointF>
+#include <QSinglePointEvent>
 #include <QSize>
 #include <QWidget>
 #include <functional>
@@ -77,6 +79,8 @@ protected:
 
 private:
   void Guarded(const std::function<void()> &work);
+  // Where a pointer event happened, in canvas coordinates, to the fraction.
+  QPointF PointerAt(const QSinglePointEvent &e) const;
   void ResizeBoard();
   QSize OuterSize() const;
 

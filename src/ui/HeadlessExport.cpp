@@ -30,8 +30,10 @@ int ExportHeadless(const CommandLine &cl) {
   const bool both = cl.side == '2';
   const SideStr side = cl.side == 'B' ? kBottom : kTop;
   state->CurSide = side; // the caption names the side drawn
+  // --size is in pixels of the picture: drawn at ratio 1, whatever the
+  // screens of the session it was started from.
   const QImage picture =
-      FittedPicture(*state, cl.size, side, CaptionText(*state, QDateTime::currentDateTime(), both), font, both);
+      FittedPicture(*state, cl.size, side, CaptionText(*state, QDateTime::currentDateTime(), both), font, both, 1.0);
   QString error;
   if (!WritePng(picture, cl.exportPath, error)) {
     std::fprintf(stderr, "kelvo: cannot write %s: %s\n", cl.exportPath.c_str(), error.toLocal8Bit().constData());
