@@ -63,9 +63,6 @@ public:
   // The picture of the board area as shown, panes and divider included, in
   // device pixels with the device pixel ratio set.
   QImage ShownPicture();
-  // Takes the device pixel ratio the canvas is shown at now; when it changed,
-  // the board is drawn anew at it.
-  void FollowDevicePixelRatio();
 
 protected:
   bool event(QEvent *e) override;
@@ -79,6 +76,9 @@ protected:
 
 private:
   void Guarded(const std::function<void()> &work);
+  // Takes the device pixel ratio the canvas is shown at now; when it changed,
+  // the board is drawn anew at it.
+  void FollowDevicePixelRatio();
   // Where a pointer event happened, in canvas coordinates, to the fraction.
   QPointF PointerAt(const QSinglePointEvent &e) const;
   void ResizeBoard();

@@ -90,7 +90,13 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
   LayOut();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // QWidget's destructor hides the canvas (a drag under way is let go then)
+  // after this window is no MainWindow any more: nothing may call back into it.
+  canvas_->SetGuard({});
+  canvas_->SetRedraw({});
+  canvas_->SetTrace({});
+}
 
 void MainWindow::SetDialogs(ProbeSearchDialog *probeSearch, ComponentSearchDialog *componentSearch,
                             FolderDialog *dataFolder) {
