@@ -9,6 +9,7 @@
 // its pane; the tests find that column in the picture (after the divider)
 // and count from it with their own arithmetic.
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
@@ -414,6 +415,32 @@ private slots:
     }
     QVERIFY2(std::abs(strip - kCaptionHeight * ratio_) <= 1, qPrintable(QString::number(strip)));
     QVERIFY2(text > 20 * ratio_ * ratio_, qPrintable(QString::number(text)));
+  }
+
+  // Printing draws the board at least as sharp as the screen shows it, and at
+  // 300 dots an inch (twice the 150 its layout takes) on a printer that
+  // resolves that: the picture in the PDF has that many pixels an inch of
+  // the page.
+  void printingIsAtLeastAsSharpAsTheScreen() {
+    Start(false);
+    const std::string pdf = dir->File("board.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QVERIFY(form->Pictures().PrintTo(printer));
+    QProcess list;
+    list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QString::fromStdString(pdf)});
+    QVERIFY(list.waitForFinished(60000) && list.exitCode() == 0);
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+    const QStringList lines = QString::fromLatin1(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() >= 3, qPrintable(lines.join('\n')));
+    const QStringList image = lines[2].split(' ', Qt::SkipEmptyParts);
+    QVERIFY(image.size() >= 14);
+    const int width = image[3].toInt(), xPpi = image[12].toInt(), yPpi = image[13].toInt();
+    const double wanted = 150 * std::max(2.0, ratio_);
+    QVERIFY2(xPpi >= wanted - 1 && yPpi >= wanted - 1, qPrintable(lines[2]));
+    QVERIFY2(width > 8 * wanted, qPrintable(lines[2])); // a page's width of them
   }
 
   // kelvo --export --size WxH writes a picture of W x H pixels, whatever the
