@@ -1,9 +1,12 @@
-// Speed on a board at the format's capacity, drawn onto a 1920 x 1080 image.
+// Speed on a board at the format's capacity, drawn onto a 1920 x 1080 image,
+// and on the pictures of sharper screens: 3840 x 2160 at device pixel ratio
+// 1 and 1920 x 1080 at ratio 2 (a 3840 x 2160 image at 200 %).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QPainter>
 #include <QThreadPool>
+#include <QtMath>
 #include <filesystem>
 #include <malloc.h>
 #include <memory>
@@ -62,16 +65,37 @@ QFont WindowFont() {
   return font;
 }
 
+// A window's surface of a logical size at a device pixel ratio, ready for a pass.
+std::unique_ptr<QtSurface> MakeSurface(QSize size, double ratio) {
+  auto surface = std::make_unique<QtSurface>();
+  surface->SetFont(WindowFont());
+  surface->SetDevicePixelRatio(ratio);
+  surface->Resize(size);
+  surface->SetBrushStyle(BrushStyle::Clear);
+  surface->SetPenWidth(2);
+  return surface;
+}
+
 QtSurface &Surface() {
-  static QtSurface *s = [] {
-    auto *surface = new QtSurface;
-    surface->SetFont(WindowFont());
-    surface->Resize(QSize(1920, 1080));
-    surface->SetBrushStyle(BrushStyle::Clear);
-    surface->SetPenWidth(2);
-    return surface;
-  }();
+  static QtSurface *s = MakeSurface(QSize(1920, 1080), 1).release();
   return *s;
+}
+
+// The pictures of sharper screens, by logical width, height and the device
+// pixel ratio in hundredths.
+struct Screen {
+  int width, height, ratioPercent;
+  QSize Size() const { return QSize(width, height); }
+  double Ratio() const { return ratioPercent / 100.0; }
+};
+constexpr Screen k4K{3840, 2160, 100};
+constexpr Screen kHalf4KAt2{1920, 1080, 200};
+
+// The board as a window of that logical width starts it.
+std::unique_ptr<BoardState> CopyFor(const Screen &screen) {
+  auto s = Copy();
+  SetStartingView(*s, screen.width);
+  return s;
 }
 
 void BM_Load(benchmark::State &st) {
@@ -112,13 +136,13 @@ void BM_DrawBoardFirstPass(benchmark::State &st) {
 BENCHMARK(BM_DrawBoardFirstPass)->Unit(benchmark::kMillisecond);
 
 // The same shapes issued one by one straight to a QPainter: the yardstick the
-// drawing pass is judged against.
-void BM_ReferencePass(benchmark::State &st) {
-  auto s = Copy();
-  QImage img(1920, 1080, QImage::Format_RGB32);
+// drawing pass is judged against. On an image with a device pixel ratio the
+// painter scales as the window's surface does.
+void ReferencePass(const BoardState &state, QImage &img) {
+  const BoardState *s = &state;
   QFont font(QStringLiteral("Arial"));
   font.setPixelSize(13);
-  for (auto _ : st) {
+  {
     img.fill(Qt::black);
     QPainter p(&img);
     p.setFont(font);
@@ -170,6 +194,13 @@ void BM_ReferencePass(benchmark::State &st) {
         cur = next;
       }
   }
+}
+
+void BM_ReferencePass(benchmark::State &st) {
+  auto s = Copy();
+  QImage img(1920, 1080, QImage::Format_RGB32);
+  for (auto _ : st)
+    ReferencePass(*s, img);
 }
 BENCHMARK(BM_ReferencePass)->Unit(benchmark::kMillisecond);
 
@@ -448,14 +479,15 @@ BENCHMARK(BM_ComponentSearchSixtyFourPins)->Unit(benchmark::kMillisecond);
 
 // The two-side view of a maximised window: both panes, redrawn together.
 struct TwoSideFixture {
-  std::unique_ptr<BoardState> s = Copy();
+  std::unique_ptr<BoardState> s;
   QtSurface window;
   BoardView view{*s, window};
 
-  TwoSideFixture() {
+  explicit TwoSideFixture(const Screen &screen = {1920, 1080, 100}) : s(CopyFor(screen)) {
+    view.SetDevicePixelRatio(screen.Ratio());
     view.SetFont(WindowFont());
     view.SetTwoSides(true);
-    view.Resize(QSize(1920, 1080));
+    view.Resize(screen.Size());
     view.PrepareSurfaces();
     view.Draw(false);
     view.Flush();
@@ -527,6 +559,88 @@ void BM_ExportPng(benchmark::State &st) {
   }
 }
 BENCHMARK(BM_ExportPng)->Unit(benchmark::kMillisecond);
+
+// ------------------------------------------------------------------ sharper screens
+// Last, so that the memory measured above is the 1920 x 1080 window's alone.
+
+// The drawing pass on the picture of a sharper screen, each pass from the
+// second on (the stamps and labels of the first kept, as in the window).
+template <const Screen &screen> void BM_DrawBoardOn(benchmark::State &st) {
+  auto s = CopyFor(screen);
+  auto surface = MakeSurface(screen.Size(), screen.Ratio());
+  DrawBoard(*s, *surface);
+  surface->Flush();
+  for (auto _ : st) {
+    DrawBoard(*s, *surface);
+    surface->Flush();
+  }
+  st.counters["stamped"] = static_cast<double>(surface->StampedShapes());
+}
+BENCHMARK_TEMPLATE(BM_DrawBoardOn, k4K)->Name("BM_DrawBoard3840x2160")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_DrawBoardOn, kHalf4KAt2)->Name("BM_DrawBoard1920x1080Ratio2")->Unit(benchmark::kMillisecond);
+
+// The first pass of a fresh surface there, as at start-up.
+template <const Screen &screen> void BM_DrawBoardFirstPassOn(benchmark::State &st) {
+  auto s = CopyFor(screen);
+  for (auto _ : st) {
+    st.PauseTiming();
+    auto surface = MakeSurface(screen.Size(), screen.Ratio());
+    st.ResumeTiming();
+    DrawBoard(*s, *surface);
+    surface->Flush();
+    st.PauseTiming();
+    surface.reset();
+    st.ResumeTiming();
+  }
+}
+BENCHMARK_TEMPLATE(BM_DrawBoardFirstPassOn, k4K)->Name("BM_DrawBoardFirstPass3840x2160")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_DrawBoardFirstPassOn, kHalf4KAt2)
+    ->Name("BM_DrawBoardFirstPass1920x1080Ratio2")
+    ->Unit(benchmark::kMillisecond);
+
+// The yardstick at the same size and ratio.
+template <const Screen &screen> void BM_ReferencePassOn(benchmark::State &st) {
+  auto s = CopyFor(screen);
+  QImage img(qCeil(screen.width * screen.Ratio()), qCeil(screen.height * screen.Ratio()), QImage::Format_RGB32);
+  img.setDevicePixelRatio(screen.Ratio());
+  for (auto _ : st)
+    ReferencePass(*s, img);
+}
+BENCHMARK_TEMPLATE(BM_ReferencePassOn, k4K)->Name("BM_ReferencePass3840x2160")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ReferencePassOn, kHalf4KAt2)
+    ->Name("BM_ReferencePass1920x1080Ratio2")
+    ->Unit(benchmark::kMillisecond);
+
+// The two-side view there: a pan and a wheel notch with both panes redrawn.
+template <const Screen &screen> void BM_TwoSidesPanOn(benchmark::State &st) {
+  TwoSideFixture f(screen);
+  bool right = true;
+  for (auto _ : st) {
+    (right ? ShiftRight : ShiftLeft)(*f.s);
+    right = !right;
+    f.view.Draw(true);
+    f.view.Flush();
+  }
+}
+BENCHMARK_TEMPLATE(BM_TwoSidesPanOn, k4K)->Name("BM_TwoSidesPan3840x2160")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_TwoSidesPanOn, kHalf4KAt2)->Name("BM_TwoSidesPan1920x1080Ratio2")->Unit(benchmark::kMillisecond);
+
+template <const Screen &screen> void BM_TwoSidesWheelNotchOn(benchmark::State &st) {
+  TwoSideFixture f(screen);
+  const BoardView::Target t = f.view.InPane(1, QPoint(screen.width * 3 / 4, screen.height / 2));
+  const DrawArea area = f.view.Area(41, 21);
+  double factor = kNotchZoomFactor;
+  for (auto _ : st) {
+    ZoomAbout(*f.s, t.local.x, t.local.y, factor, LargestZoomScale(*f.s, area));
+    factor = 1 / factor;
+    f.view.Draw(true);
+    f.view.Flush();
+  }
+}
+BENCHMARK_TEMPLATE(BM_TwoSidesWheelNotchOn, k4K)->Name("BM_TwoSidesWheelNotch3840x2160")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_TwoSidesWheelNotchOn, kHalf4KAt2)
+    ->Name("BM_TwoSidesWheelNotch1920x1080Ratio2")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace kelvo

@@ -34,26 +34,44 @@ export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 "$build/bench/kelvo_bench" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
   --benchmark_color=false >"$work/bench.txt" 2>"$work/bench.err" || { cat "$work/bench.err" >&2; exit 1; }
 
-# --- start-up: the program beside a full board, in a screen of its own
+# --- start-up: the program beside a full board, in a screen of its own: a
+# 1920 x 1080 one, a 3840 x 2160 one at device pixel ratio 1, and the same
+# at ratio 2 (QT_SCALE_FACTOR=2: the window 1920 x 1080 logical pixels, its
+# picture 3840 x 2160 device pixels)
 mkdir "$work/program"
 cp "$build/kelvo" "$work/program/"
 "$build/make_demo_board" "$work/program" --full
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [[ -s "$work/display" ]] && break
-  sleep 0.05
-done
-[[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-display=":$(head -n1 "$work/display")"
-: >"$work/startup.txt"
-for _ in $(seq "$reps"); do
-  DISPLAY="$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" \
-    "$build/bench/first_picture" "$work/program/kelvo" 20000 >>"$work/startup.txt" 2>>"$work/startup.err" ||
-    { cat "$work/startup.err" >&2; exit 1; }
-done
+# start_xvfb WIDTHxHEIGHT: a fresh server in xvfb_pid, its display in display
+start_xvfb() {
+  [[ -n "$xvfb_pid" ]] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
+  rm -f "$work/display"
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  exec 3>&-
+  for _ in $(seq 100); do
+    [[ -s "$work/display" ]] && break
+    sleep 0.05
+  done
+  [[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+  display=":$(head -n1 "$work/display")"
+}
+# startup OUT [VAR=VALUE...]: the start-up, reps times, into OUT
+startup() {
+  local out=$1
+  shift
+  : >"$out"
+  for _ in $(seq "$reps"); do
+    env DISPLAY="$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" "$@" \
+      "$build/bench/first_picture" "$work/program/kelvo" 20000 >>"$out" 2>>"$work/startup.err" ||
+      { cat "$work/startup.err" >&2; exit 1; }
+  done
+}
+start_xvfb 1920x1080
+startup "$work/startup.txt"
+start_xvfb 3840x2160
+startup "$work/startup4k.txt"
+startup "$work/startup4k2.txt" QT_SCALE_FACTOR=2
 
 # --- headless export: the program started with --export and no display, to
 # its end with the file written
@@ -83,12 +101,14 @@ rm -f "$work/big.png"
 growth_kb=$(awk '$1 == "growth_after_warmup_kb" { print $2 }' "$work/long_use.txt")
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-start_ms=$(awk '$1 == "first_picture_ms" { print $2 }' "$work/startup.txt" | median)
+start_ms() { awk '$1 == "first_picture_ms" { print $2 }' "$1" | median; }
+rss_mb() { awk '$1 == "resident_kb" { print $2 / 1024 }' "$1" | median; }
 export_ms=$(median <"$work/export.txt")
-rss_mb=$(awk '$1 == "resident_kb" { print $2 / 1024 }' "$work/startup.txt" | median)
 
-awk -v start_ms="$start_ms" -v rss_mb="$rss_mb" -v growth_kb="$growth_kb" -v export_ms="$export_ms" \
-  -v export_peak_kb="$export_peak_kb" '
+awk -v start_ms="$(start_ms "$work/startup.txt")" -v rss_mb="$(rss_mb "$work/startup.txt")" \
+  -v start4k_ms="$(start_ms "$work/startup4k.txt")" -v rss4k_mb="$(rss_mb "$work/startup4k.txt")" \
+  -v start4k2_ms="$(start_ms "$work/startup4k2.txt")" -v rss4k2_mb="$(rss_mb "$work/startup4k2.txt")" \
+  -v growth_kb="$growth_kb" -v export_ms="$export_ms" -v export_peak_kb="$export_peak_kb" '
   function ms(v, unit) { return unit == "ns" ? v / 1e6 : unit == "us" ? v / 1e3 : unit == "s" ? v * 1e3 : v }
   function row(name, value, goal, met) { printf "| %s | %s | %s | %s |\n", name, value, goal, met == "" ? "-" : met ? "yes" : "NO" }
   function upto(name, value, limit, unit) {
@@ -109,14 +129,16 @@ awk -v start_ms="$start_ms" -v rss_mb="$rss_mb" -v growth_kb="$growth_kb" -v exp
     print "|---|---|---|---|"
     for (i = 1; i <= n; ++i) {
       b = order[i]
-      if (b == "BM_DrawBoard") {
-        upto("drawing pass (BM_DrawBoard)", t[b], 16, "ms")
-        ratio = t["BM_DrawBoard"] / t["BM_ReferencePass"]
-        row("drawing pass / reference pass", sprintf("1/%.1f", 1 / ratio), "at most 1/7", ratio <= 1 / 7)
-      } else if (b == "BM_DrawBoardFirstPass") {
-        row("first drawing pass of a fresh surface (BM_DrawBoardFirstPass)", sprintf("%.3g ms", t[b]), "within start-up", "")
-      } else if (b == "BM_ReferencePass") {
-        row("reference pass, shapes straight to QPainter (BM_ReferencePass)", sprintf("%.3g ms", t[b]), "yardstick", "")
+      if (b ~ /^BM_DrawBoard(3840x2160|1920x1080Ratio2)?$/) {
+        size = substr(b, length("BM_DrawBoard") + 1)
+        upto("drawing pass (" b ")", t[b], 16, "ms")
+        ratio = t[b] / t["BM_ReferencePass" size]
+        row("drawing pass / reference pass" (size == "" ? "" : " at " size), sprintf("1/%.1f", 1 / ratio),
+            "at most 1/7", ratio <= 1 / 7)
+      } else if (b ~ /^BM_DrawBoardFirstPass/) {
+        row("first drawing pass of a fresh surface (" b ")", sprintf("%.3g ms", t[b]), "within start-up", "")
+      } else if (b ~ /^BM_ReferencePass/) {
+        row("reference pass, shapes straight to QPainter (" b ")", sprintf("%.3g ms", t[b]), "yardstick", "")
       } else if (b == "BM_Load") {
         upto("load (BM_Load)", t[b], 10, "ms")
       } else if (b == "BM_PickCrowdedSpot") {
@@ -125,7 +147,7 @@ awk -v start_ms="$start_ms" -v rss_mb="$rss_mb" -v growth_kb="$growth_kb" -v exp
         upto("hover look-up at a crowded spot (BM_HoverCrowdedSpot)", t[b], 1, "ms")
       } else if (b == "BM_TwoSidesPickBottomPane") {
         upto("pick in the bottom pane of the two-side view (BM_TwoSidesPickBottomPane)", t[b], 2, "ms")
-      } else if (b == "BM_TwoSidesPan" || b == "BM_TwoSidesWheelNotch") {
+      } else if (b ~ /^BM_TwoSides(Pan|WheelNotch)/) {
         upto("two-side view, both panes redrawn (" b ")", t[b], 16, "ms")
       } else if (b == "BM_ExportPng") {
         upto("picture as shown saved to PNG (BM_ExportPng)", t[b], 300, "ms")
@@ -151,6 +173,10 @@ awk -v start_ms="$start_ms" -v rss_mb="$rss_mb" -v growth_kb="$growth_kb" -v exp
     }
     upto("program start to first picture of a full board (first_picture)", start_ms, 500, "ms")
     upto("resident memory of the program, full board shown (first_picture)", rss_mb, 80, "MB")
+    upto("program start to first picture, 3840 x 2160 screen (first_picture)", start4k_ms, 500, "ms")
+    upto("resident memory of the program, full board shown at 3840 x 2160 (first_picture)", rss4k_mb, 150, "MB")
+    upto("program start to first picture, 3840 x 2160 screen at ratio 2 (first_picture)", start4k2_ms, 500, "ms")
+    upto("resident memory of the program, full board shown at 3840 x 2160, ratio 2 (first_picture)", rss4k2_mb, 150, "MB")
     upto("kelvo --export of a full board, process start to picture written", export_ms, 1000, "ms")
     upto("peak memory of kelvo --export --size 16384x16384 --side both (1 GiB a picture)", export_peak_kb / 1048576, 2.5, "GiB")
     upto("resident memory growth over 20,000 random commands after warm-up (long_use)", growth_kb / 1024, 2, "MiB")

@@ -6,9 +6,16 @@
 // area, as it has always been: the tool strip covers the board's first rows
 // and the status bar its last ones. The canvas shows the rows between them,
 // so its own point (x, y) is the board's (x, y + covered top).
+//
+// Board pixels are logical pixels; the picture is drawn at the device pixel
+// ratio of the screen the window is on, and drawn anew when the window moves
+// to a screen of another ratio. A pointer's position is read as the logical
+// pixel of the device pixel under it.
 #pragma once
 
 #include <QPoint>
+#include <QPointF>
+#include <QSinglePointEvent>
 #include <QSize>
 #include <QStringList>
 #include <QWidget>
@@ -40,6 +47,9 @@ public:
   void SetTrace(std::function<void(QPoint)> trace);
   // More lines for an item's tooltip (its notes).
   void SetTipLines(std::function<QStringList(const ItemRef &)> lines) { tipLines_ = std::move(lines); }
+  // Draws the board anew, as it stands, after a change of the device pixel
+  // ratio (run in the guard).
+  void SetRedraw(std::function<void()> redraw) { redraw_ = std::move(redraw); }
 
   QtSurface &Surface() { return surface_; }
   BoardView &View() { return view_; }
@@ -51,13 +61,17 @@ public:
   // The board's pixel of a canvas point, and back.
   QPoint ToBoard(QPoint local) const { return local + QPoint(0, top_); }
   QPoint FromBoard(QPoint board) const { return board - QPoint(0, top_); }
-  // The picture of the board area as shown, panes and divider included.
+  // The board pixel under a pointer at a canvas position.
+  QPoint BoardPixelAt(QPointF local) const { return view_.PixelAt(local + QPointF(0, top_)); }
+  // The picture of the board area as shown, panes and divider included, in
+  // device pixels with the device pixel ratio set.
   QImage ShownPicture();
 
 protected:
   bool event(QEvent *e) override;
   void paintEvent(QPaintEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
+  void showEvent(QShowEvent *e) override;
   void mousePressEvent(QMouseEvent *e) override;
   void mouseMoveEvent(QMouseEvent *e) override;
   void mouseReleaseEvent(QMouseEvent *e) override;
@@ -65,6 +79,11 @@ protected:
 
 private:
   void Guarded(const std::function<void()> &work);
+  // Takes the device pixel ratio the canvas is shown at now; when it changed,
+  // the board is drawn anew at it.
+  void FollowDevicePixelRatio();
+  // Where a pointer event happened, in canvas coordinates, to the fraction.
+  QPointF PointerAt(const QSinglePointEvent &e) const;
   void ResizeBoard();
   QSize OuterSize() const;
 
@@ -74,6 +93,8 @@ private:
   PointerController pointer_{state_, view_, surface_};
   Guard guard_;
   std::function<QStringList(const ItemRef &)> tipLines_;
+  std::function<void()> redraw_;
+  bool followScheduled_ = false;
   int top_ = 0;
   int bottom_ = 0;
 };

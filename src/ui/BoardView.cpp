@@ -1,8 +1,11 @@
 #include "ui/BoardView.h"
 
 #include <QPainter>
+#include <cmath>
 
+#include "ui/DevicePixels.h"
 #include "view/Drawing.h"
+#include "view/Mapping.h"
 #include "view/Pointer.h"
 
 namespace kelvo {
@@ -35,6 +38,20 @@ void BoardView::Resize(QSize client) {
     window_.Resize(client);
   }
   bottom_.SetWidth(layout_.bottom.width);
+  device_ = device::ImageSize(client, ratio_);
+  const int paneWidth = static_cast<int>(device::Edge(layout_.top.width, ratio_));
+  const int bottomLeft = static_cast<int>(device::Edge(layout_.bottom.left, ratio_));
+  columns_ = DeviceColumns{paneWidth, bottomLeft, paneWidth, bottomLeft + paneWidth};
+}
+
+void BoardView::SetDevicePixelRatio(double ratio) {
+  ratio = device::Usable(ratio);
+  if (ratio == ratio_)
+    return;
+  ratio_ = ratio;
+  for (QtSurface *surface : {&window_, &panes_[0], &panes_[1]})
+    surface->SetDevicePixelRatio(ratio);
+  Resize(client_);
 }
 
 void BoardView::SetFont(const QFont &font) {
@@ -115,6 +132,23 @@ BoardView::Target BoardView::InPane(int pane, QPoint client) {
   return Target{surface, ToPane(p, Point{client.x(), client.y()}), p.side, p.width, pane, p.mirrored};
 }
 
+QPoint BoardView::PixelAt(QPointF client) const {
+  const std::int64_t dx = device::DeviceAt(client.x(), ratio_), dy = device::DeviceAt(client.y(), ratio_);
+  const std::int64_t y = device::LogicalPixel(dy, ratio_);
+  std::int64_t x = 0;
+  if (!twoSides_ || dx < columns_.dividerLeft) {
+    x = device::LogicalPixel(dx, ratio_);
+  } else if (dx < columns_.bottomLeft) {
+    // On the divider, whichever of its logical columns holds the pixel.
+    x = std::clamp<std::int64_t>(device::LogicalPixel(dx, ratio_), layout_.top.width,
+                                 static_cast<std::int64_t>(layout_.bottom.left) - 1);
+  } else {
+    // Read in the bottom pane's own picture, which starts at its own device column.
+    x = layout_.bottom.left + device::LogicalPixel(dx - columns_.bottomLeft, ratio_);
+  }
+  return QPoint(Clamp32(x), Clamp32(y));
+}
+
 DrawSurface &BoardView::SurfaceFor(const SideStr &side) {
   if (!twoSides_)
     return window_;
@@ -141,23 +175,50 @@ void BoardView::Flush() {
 }
 
 void BoardView::Paint(QPainter &p, const QRect &dirty) {
-  if (!twoSides_) {
-    p.drawImage(dirty, window_.Image(), dirty);
+  p.save();
+  // In device pixels from here, on whole ones: the widget's own origin may
+  // lie between two.
+  p.scale(1 / ratio_, 1 / ratio_);
+  const QTransform t = p.deviceTransform();
+  if (std::abs(t.m11() - 1) > 1e-6 || std::abs(t.m22() - 1) > 1e-6) {
+    // Painted at another ratio than the pictures were drawn at (the window
+    // has just changed screens, and the redraw is on its way): scaled.
+    p.restore();
+    const QImage picture = Picture();
+    p.drawImage(QRectF(QPointF(0, 0), QSizeF(picture.width() / ratio_, picture.height() / ratio_)), picture,
+                QRectF(picture.rect()));
     return;
   }
-  for (const Pane *pane : {&layout_.top, &layout_.bottom}) {
-    const QRect at(pane->left, 0, pane->width, pane->height);
-    const QRect part = dirty.intersected(at);
-    if (!part.isEmpty())
-      p.drawImage(part, (pane->mirrored ? panes_[1] : panes_[0]).Image(), part.translated(-pane->left, 0));
+  p.translate(std::round(t.dx()) - t.dx(), std::round(t.dy()) - t.dy());
+  // A device pixel more all round: the dirty area's edges may cut one.
+  PaintDevice(p, device::ToDevice(dirty, ratio_).adjusted(-1, -1, 1, 1));
+  p.restore();
+}
+
+void BoardView::PaintDevice(QPainter &p, const QRect &dirty) {
+  const QRect all(QPoint(0, 0), device_);
+  const QRect area = dirty.intersected(all);
+  if (area.isEmpty())
+    return;
+  if (!twoSides_) {
+    p.drawImage(QRectF(area), window_.Image(), QRectF(area));
+    return;
   }
-  const QRect divider(layout_.top.width, 0, kPaneDivider, client_.height());
-  if (dirty.intersects(divider))
+  const int height = device_.height();
+  for (int i = 0; i < 2; ++i) {
+    const int left = i == 0 ? 0 : columns_.bottomLeft;
+    const QRect part = area.intersected(QRect(left, 0, columns_.paneWidth, height));
+    if (!part.isEmpty())
+      p.drawImage(QRectF(part), panes_[static_cast<std::size_t>(i)].Image(), QRectF(part.translated(-left, 0)));
+  }
+  const QRect divider =
+      area.intersected(QRect(columns_.dividerLeft, 0, columns_.bottomLeft - columns_.dividerLeft, height));
+  if (!divider.isEmpty())
     p.fillRect(divider, kDividerColor);
   // What the panes leave at the right edge of an odd width.
-  const int end = layout_.bottom.left + layout_.bottom.width;
-  if (end < client_.width())
-    p.fillRect(QRect(end, 0, client_.width() - end, client_.height()), Qt::black);
+  const QRect end = area.intersected(QRect(columns_.blackLeft, 0, device_.width() - columns_.blackLeft, height));
+  if (!end.isEmpty())
+    p.fillRect(end, Qt::black);
 }
 
 QImage BoardView::TakePicture() {
@@ -170,12 +231,16 @@ QImage BoardView::TakePicture() {
 }
 
 QImage BoardView::Picture() {
-  if (!twoSides_)
-    return window_.Image().copy();
-  QImage picture(client_, QImage::Format_RGB32);
-  picture.fill(Qt::black);
-  QPainter p(&picture);
-  Paint(p, picture.rect());
+  QImage picture;
+  if (!twoSides_) {
+    picture = window_.Image().copy();
+  } else {
+    picture = QImage(device_, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter p(&picture);
+    PaintDevice(p, picture.rect());
+  }
+  picture.setDevicePixelRatio(ratio_);
   return picture;
 }
 

@@ -3,11 +3,17 @@
 // with a divider between: the top on the left, the bottom on the right as
 // seen from below. Every drawing and every pointer action goes through here,
 // so that each lands in the right pane, on that pane's side.
+//
+// The panes are laid out in logical pixels and shown in device pixels: each
+// pane's picture is copied whole to a device column of its own, the divider
+// fills the device columns between, and a pointer's device pixel is read in
+// the pane it falls on. No column is shown twice or left out, at any ratio.
 #pragma once
 
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 #include <array>
@@ -34,6 +40,10 @@ public:
 
   // The client area's size; the panes follow it.
   void Resize(QSize client);
+  // Device pixels to a logical one on the screen shown on; the pictures are
+  // black after a change until the next Draw.
+  void SetDevicePixelRatio(double ratio);
+  double DevicePixelRatio() const { return ratio_; }
   // What the pane surfaces share with the window's: the font, the repaint,
   // and the pick's four fields (the side and turn fields are the window's).
   void SetFont(const QFont &font);
@@ -59,6 +69,10 @@ public:
     bool mirrored = false;
   };
   std::optional<Target> At(QPoint client);
+  // The client pixel a pointer at a logical position (fractions of a pixel
+  // and all, as the window system reports it) is over: the logical pixel of
+  // the device pixel under it, in the pane that device pixel shows.
+  QPoint PixelAt(QPointF client) const;
   // The same target for a pane chosen beforehand (a drag stays in its pane).
   Target InPane(int pane, QPoint client);
   // The surface that shows items of `side`.
@@ -75,8 +89,12 @@ public:
   DrawArea Area(std::int32_t stripHeight, std::int32_t statusHeight) const;
 
   void Flush();
+  // Paints the part `dirty` (client pixels) of the picture with `p`, whose
+  // origin is the client's top-left corner and whose device pixels are this
+  // view's.
   void Paint(QPainter &p, const QRect &dirty);
-  // The client's picture as shown, panes and divider included.
+  // The client's picture as shown, panes and divider included, in device
+  // pixels with the device pixel ratio set.
   QImage Picture();
   // The same, taken away from the view, which starts afresh: the single
   // view's own image without a copy. For a picture drawn once, as an export
@@ -85,13 +103,25 @@ public:
 
 private:
   void DrawPanes();
+  // Paints the device pixels `dirty` with `p` in device pixels.
+  void PaintDevice(QPainter &p, const QRect &dirty);
+
+  // Where the panes and the divider lie in device columns: the top pane
+  // from 0, the divider from dividerLeft, the bottom pane from bottomLeft,
+  // each pane paneWidth wide, black from blackLeft to the end.
+  struct DeviceColumns {
+    int dividerLeft = 1, bottomLeft = 1, paneWidth = 1, blackLeft = 1;
+  };
 
   BoardState &state_;
   QtSurface &window_;
   std::array<QtSurface, 2> panes_;
   MirroredSurface bottom_;
   TwoSideLayout layout_;
+  DeviceColumns columns_;
   QSize client_{1, 1};
+  QSize device_{1, 1};
+  double ratio_ = 1;
   bool twoSides_ = false;
 };
 

@@ -83,6 +83,11 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
   connect(session_, &BoardSession::BoardChanged, notes_, &NotesController::BoardChanged);
   lists_->SetOnPanelMade([this](ListsPanel &panel) { notes_->AddTab(panel); });
   canvas_->SetTipLines([this](const ItemRef &item) { return notes_->LinesFor(item); });
+  // On a screen of another ratio the board is drawn anew as it stood.
+  canvas_->SetRedraw([this] {
+    if (commands_->BoardShown())
+      canvas_->View().Draw(true);
+  });
   connect(session_, &BoardSession::BoardShown, commands_, &Commands::SetBoardShown);
   connect(session_, &BoardSession::BoardChanged, finder_, &FindController::BoardChanged);
   // A board folder, or one of its files, dropped on the window loads it.
@@ -97,9 +102,12 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
 }
 
 MainWindow::~MainWindow() {
-  // What the children do while they are taken down runs in no guard of a
-  // window that is going.
+  // QWidget's destructor hides the canvas (a drag under way is let go then)
+  // after this window is no MainWindow any more: nothing may call back into it.
   canvas_->SetGuard({});
+  canvas_->SetRedraw({});
+  canvas_->SetTrace({});
+  canvas_->SetTipLines({});
 }
 
 void MainWindow::SetDialogs(ProbeSearchDialog *probeSearch, ComponentSearchDialog *componentSearch,

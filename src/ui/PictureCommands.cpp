@@ -28,8 +28,7 @@ PictureCommands::PictureCommands(BoardState &state, BoardCanvas &canvas, Command
 bool PictureCommands::ExportTo(const std::string &path, QString &error) {
   const bool twoSides = canvas_.View().TwoSides();
   const QString caption = CaptionText(state_, QDateTime::currentDateTime(), twoSides);
-  const QImage shown = canvas_.ShownPicture();
-  return WritePng(PictureAsShown(shown, shown.rect(), caption, window_->font()), path, error);
+  return WritePng(PictureAsShown(canvas_.ShownPicture(), caption, window_->font()), path, error);
 }
 
 void PictureCommands::ExportPicture() {
@@ -49,7 +48,7 @@ void PictureCommands::ExportPicture() {
 bool PictureCommands::PrintTo(QPrinter &printer) {
   const bool twoSides = canvas_.View().TwoSides();
   return PrintBoard(printer, state_, CaptionText(state_, QDateTime::currentDateTime(), twoSides), window_->font(),
-                    twoSides);
+                    twoSides, canvas_.View().DevicePixelRatio());
 }
 
 void PictureCommands::PrintPicture() {

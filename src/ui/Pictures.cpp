@@ -10,6 +10,7 @@
 #include "board/BoardFiles.h"
 #include "ui/AtomicFile.h"
 #include "ui/BoardView.h"
+#include "ui/DevicePixels.h"
 #include "ui/QtSurface.h"
 #include "view/Drawing.h"
 #include "view/Navigation.h"
@@ -19,16 +20,22 @@ namespace kelvo {
 
 namespace {
 
-// The caption strip: light text on dark grey across the picture's width.
+// The caption strip: light text on dark grey across the picture's width,
+// from device row `top` to the end, drawn at the picture's device pixel ratio.
 void DrawCaption(QImage &image, int top, const QString &caption, const QFont &font) {
+  const double ratio = image.devicePixelRatio();
+  const double logicalTop = top / ratio, width = image.width() / ratio, height = image.height() / ratio - logicalTop;
   QPainter p(&image);
-  p.fillRect(QRect(0, top, image.width(), kCaptionHeight), QColor(32, 32, 32));
+  p.fillRect(QRectF(0, logicalTop, width, height), QColor(32, 32, 32));
   p.setPen(QColor(230, 230, 230));
   p.setFont(font);
-  const QRect text(8, top, image.width() - 16, kCaptionHeight);
+  const QRectF text(8, logicalTop, width - 16, height);
   p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-             p.fontMetrics().elidedText(caption, Qt::ElideMiddle, text.width()));
+             p.fontMetrics().elidedText(caption, Qt::ElideMiddle, static_cast<int>(text.width())));
 }
+
+// The device rows of the caption strip at a ratio.
+int CaptionRows(double ratio) { return static_cast<int>(device::Edge(kCaptionHeight, ratio)); }
 
 } // namespace
 
@@ -44,20 +51,30 @@ QString CaptionText(const BoardState &s, const QDateTime &when, bool twoSides) {
          when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QImage PictureAsShown(const QImage &window, const QRect &area, const QString &caption, const QFont &font) {
-  const QRect shown = area.intersected(window.rect());
-  QImage picture(shown.width(), shown.height() + kCaptionHeight, QImage::Format_RGB32);
+QImage PictureAsShown(const QImage &shown, const QString &caption, const QFont &font) {
+  const double ratio = device::Usable(shown.devicePixelRatio());
+  QImage picture(shown.width(), shown.height() + CaptionRows(ratio), QImage::Format_RGB32);
   picture.fill(Qt::black);
   {
+    // Before the ratio is set: pixel for pixel.
     QPainter p(&picture);
-    p.drawImage(0, 0, window, shown.x(), shown.y(), shown.width(), shown.height());
+    p.drawImage(QRectF(shown.rect()), shown, QRectF(shown.rect()));
   }
+  picture.setDevicePixelRatio(ratio);
   DrawCaption(picture, shown.height(), caption, font);
   return picture;
 }
 
+QImage PictureAsShown(const QImage &window, const QRect &area, const QString &caption, const QFont &font) {
+  const double ratio = device::Usable(window.devicePixelRatio());
+  QImage shown = window.copy(device::ToDevice(area, ratio).intersected(window.rect()));
+  shown.setDevicePixelRatio(ratio);
+  return PictureAsShown(shown, caption, font);
+}
+
 QImage FittedPicture(const BoardState &s, QSize size, const SideStr &side, const QString &caption, const QFont &font,
-                     bool twoSides) {
+                     bool twoSides, double ratio) {
+  ratio = device::Usable(ratio);
   auto copy = std::make_unique<BoardState>(s);
   copy->CurSide = side;
   copy->Dragging = false;
@@ -66,6 +83,7 @@ QImage FittedPicture(const BoardState &s, QSize size, const SideStr &side, const
   // drawn is the picture, and no second one of its size is made.
   QtSurface window;
   BoardView view(*copy, window);
+  view.SetDevicePixelRatio(ratio);
   view.SetFont(font);
   view.SetTwoSides(twoSides);
   view.Resize(size);
@@ -74,20 +92,26 @@ QImage FittedPicture(const BoardState &s, QSize size, const SideStr &side, const
   view.Draw(true);
   view.Flush();
   QImage picture = view.TakePicture();
-  DrawCaption(picture, std::max(0, size.height() - kCaptionHeight), caption, font);
+  picture.setDevicePixelRatio(ratio);
+  DrawCaption(picture, static_cast<int>(device::Edge(std::max(0, size.height() - kCaptionHeight), ratio)), caption,
+              font);
   return picture;
 }
 
-bool PrintBoard(QPrinter &printer, const BoardState &s, const QString &caption, const QFont &font, bool twoSides) {
+bool PrintBoard(QPrinter &printer, const BoardState &s, const QString &caption, const QFont &font, bool twoSides,
+                double screenRatio) {
   const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
   if (page.isEmpty())
     return false;
-  // Drawn at about 150 dots an inch and scaled to the page: sharp enough on
+  // Laid out at about 150 dots an inch (markers and labels as large on
+  // paper as on a screen), drawn at twice that where the printer resolves it
+  // and at least as sharp as the screen, then scaled to the page: sharp on
   // paper, and no picture of a hundred megapixels for a 1200 dpi printer.
   const double factor = std::min(1.0, 150.0 / printer.resolution());
   const QSize size(std::max(64, static_cast<int>(page.width() * factor)),
                    std::max(64, static_cast<int>(page.height() * factor)));
-  const QImage picture = FittedPicture(s, size, s.CurSide, caption, font, twoSides);
+  const double ratio = std::max(device::Usable(screenRatio), printer.resolution() >= 300 ? 2.0 : 1.0);
+  const QImage picture = FittedPicture(s, size, s.CurSide, caption, font, twoSides, ratio);
   QPainter p;
   if (!p.begin(&printer))
     return false;

@@ -16,7 +16,7 @@ class QPrinter;
 
 namespace kelvo {
 
-// The height of the caption strip, in pixels.
+// The height of the caption strip, in logical pixels.
 inline constexpr int kCaptionHeight = 26;
 
 // "/path/of/board · Top · Rotation 90 · 2026-12-14 13:45:07", "Top and
@@ -24,18 +24,24 @@ inline constexpr int kCaptionHeight = 26;
 // replacement characters.
 QString CaptionText(const BoardState &s, const QDateTime &when, bool twoSides);
 
-// The part `area` of the window's picture with the caption strip under it.
+// A picture as shown with the caption strip under it, at the picture's own
+// device pixel ratio (every pixel of it kept).
+QImage PictureAsShown(const QImage &shown, const QString &caption, const QFont &font);
+// The part `area` (logical pixels) of the window's picture, likewise.
 QImage PictureAsShown(const QImage &window, const QRect &area, const QString &caption, const QFont &font);
 
 // The board drawn afresh on `side`, or on both sides side by side, fitted
-// into `size` less the caption strip under it, with what is marked, found
-// and picked.
+// into `size` (logical pixels) less the caption strip under it, with what is
+// marked, found and picked, at `ratio` device pixels to a logical one: the
+// picture is `size` times `ratio` pixels.
 QImage FittedPicture(const BoardState &s, QSize size, const SideStr &side, const QString &caption, const QFont &font,
-                     bool twoSides);
+                     bool twoSides, double ratio = 1);
 
-// Prints the board fitted to the page's printable area, with the caption.
-// False when the printer cannot be drawn on.
-bool PrintBoard(QPrinter &printer, const BoardState &s, const QString &caption, const QFont &font, bool twoSides);
+// Prints the board fitted to the page's printable area, with the caption, at
+// least as sharp as a screen of `screenRatio` shows it. False when the
+// printer cannot be drawn on.
+bool PrintBoard(QPrinter &printer, const BoardState &s, const QString &caption, const QFont &font, bool twoSides,
+                double screenRatio = 1);
 
 // A file name to offer: "<folder name>-top-2026-12-14.png" ("-both-" for
 // the two-side view), made of characters any file system takes.

@@ -2,13 +2,21 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QStaticText>
+#include <algorithm>
+#include <cstring>
 #include <iterator>
+
+#include "ui/DevicePixels.h"
 
 namespace kelvo {
 
-QtSurface::QtSurface() : image_(1, 1, QImage::Format_RGB32) { image_.fill(Qt::black); }
+QtSurface::QtSurface() : image_(1, 1, QImage::Format_RGB32) {
+  image_.fill(Qt::black);
+  SetFont(font_);
+}
 
 QtSurface::~QtSurface() {
   EndPainter();
@@ -19,6 +27,7 @@ QtSurface::~QtSurface() {
 void QtSurface::SetFont(const QFont &font) {
   font_ = font;
   widths_.clear();
+  baselineDrop_ = QFontMetrics(font_).ascent() - QFontMetricsF(font_).ascent();
   texts_.clear();
   if (painter_)
     painter_->setFont(font_);
@@ -73,19 +82,43 @@ uchar *QtSurface::Bits() {
 }
 
 void QtSurface::Resize(QSize size) {
-  if (size.width() < 1 || size.height() < 1 || size == image_.size())
+  if (size.width() < 1 || size.height() < 1 || size == QSize(width_, height_))
     return;
   EndPainter();
-  QImage next(size, QImage::Format_RGB32);
+  const QSize device = device::ImageSize(size, ratio_);
+  QImage next(device, QImage::Format_RGB32);
+  next.setDevicePixelRatio(ratio_);
   next.fill(Qt::black);
-  {
-    QPainter p(&next);
-    p.drawImage(0, 0, image_);
-  }
+  // Pixel for pixel, whatever the ratio.
+  const int rows = std::min(image_.height(), next.height());
+  const auto rowBytes = static_cast<std::size_t>(std::min(image_.width(), next.width())) * sizeof(QRgb);
+  for (int y = 0; y < rows; ++y)
+    std::memcpy(next.scanLine(y), image_.constScanLine(y), rowBytes);
   image_ = std::move(next);
-  width_ = image_.width();
-  height_ = image_.height();
+  width_ = size.width();
+  height_ = size.height();
+  deviceWidth_ = device.width();
+  deviceHeight_ = device.height();
   bits_ = nullptr;
+}
+
+void QtSurface::SetDevicePixelRatio(double ratio) {
+  ratio = device::Usable(ratio);
+  if (ratio == ratio_)
+    return;
+  EndPainter();
+  ratio_ = ratio;
+  stamps_.SetRatio(ratio);
+  // Labels are laid out for the painter's scale.
+  texts_.clear();
+  const QSize device = device::ImageSize(QSize(width_, height_), ratio_);
+  image_ = QImage(device, QImage::Format_RGB32);
+  image_.setDevicePixelRatio(ratio_);
+  image_.fill(Qt::black);
+  deviceWidth_ = device.width();
+  deviceHeight_ = device.height();
+  bits_ = nullptr;
+  dirty_ = true;
 }
 
 const QImage &QtSurface::Image() {
@@ -164,12 +197,16 @@ bool QtSurface::Stamped(StampShape shape, std::int32_t x1, std::int32_t y1, std:
   const std::int64_t l = std::min(x1, x2), r = std::max(x1, x2), t = std::min(y1, y2), b = std::max(y1, y2);
   if (r - l > ShapeStamps::kMaxSide || b - t > ShapeStamps::kMaxSide)
     return false;
-  const ShapeStamps::Stamp *stamp = stamps_.Find(shape, static_cast<int>(r - l), static_cast<int>(b - t), penWidth_);
-  if (!stamp || !ShapeStamps::Inside(*stamp, l, t, width_, height_))
+  const ShapeStamps::Stamp *stamp =
+      stamps_.Find(shape, l, t, static_cast<int>(r - l), static_cast<int>(b - t), penWidth_);
+  if (!stamp)
+    return false;
+  const std::int64_t deviceLeft = stamps_.DeviceOrigin(l), deviceTop = stamps_.DeviceOrigin(t);
+  if (!ShapeStamps::Inside(*stamp, deviceLeft, deviceTop, deviceWidth_, deviceHeight_))
     return false;
   const std::uint32_t argb = 0xFF000000u | (penColor_ & 0xFF) << 16 | (penColor_ & 0xFF00) | (penColor_ >> 16 & 0xFF);
   uchar *bits = Bits();
-  ShapeStamps::Blit(*stamp, l, t, argb, bits, bytesPerLine_);
+  ShapeStamps::Blit(*stamp, deviceLeft, deviceTop, argb, bits, bytesPerLine_);
   ++stamped_;
   return true;
 }
@@ -199,9 +236,14 @@ void QtSurface::TextOut(std::int32_t x, std::int32_t y, std::string_view text) {
     use_ = PainterUse::Text;
     textColorSet_ = fontColor_;
   }
-  // A kept layout draws the label by its top-left corner; its glyphs land
-  // where drawText puts them with the baseline one (rounded) ascent lower,
-  // since every Latin-1 character is in the window's font.
+  // A kept layout draws the label by its top-left corner with the baseline
+  // the font's exact ascent lower; drawText's labels have it one rounded
+  // ascent lower. Moved by the difference, its glyphs land where drawText
+  // puts them, at any device pixel ratio (at ratio 1 the glyphs snap to the
+  // same row either way), since every Latin-1 character is in the window's
+  // font. The layout keeps its baseline to 1/64 of a device pixel; a nudge of
+  // half that rounds a baseline that falls half-way between two device rows
+  // as drawText rounds it.
   auto it = texts_.find(text);
   if (it == texts_.end()) {
     if (texts_.size() >= 16384)
@@ -209,14 +251,14 @@ void QtSurface::TextOut(std::int32_t x, std::int32_t y, std::string_view text) {
     // Names are 8-bit characters as stored in the files.
     QStaticText st(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
     st.setTextFormat(Qt::PlainText);
-    st.prepare(QTransform(), font_);
+    st.prepare(QTransform::fromScale(ratio_, ratio_), font_);
     it = texts_.emplace(std::string(text), Label{std::move(st), 0}).first;
   }
   if (it->second.lastPass != pass_) {
     it->second.lastPass = pass_;
     ++labelsThisPass_;
   }
-  p.drawStaticText(QPointF(x, y), it->second.text);
+  p.drawStaticText(QPointF(x, y + baselineDrop_ + 1 / (32 * ratio_)), it->second.text);
 }
 
 std::int32_t QtSurface::TextWidth(std::string_view text) const {

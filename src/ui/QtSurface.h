@@ -8,6 +8,10 @@
 // everything else: text, lines, the not-XOR mode, filled or large shapes. Its
 // pen and brush are set only when it is about to draw, and each label's
 // layout is kept (QStaticText) rather than redone on every pass.
+//
+// Coordinates are logical pixels; the image is kept in device pixels, its
+// device pixel ratio set, so that the painter scales every shape and label
+// and draws them at the screen's own resolution. At ratio 1 the two are one.
 #pragma once
 
 #include <QColor>
@@ -40,8 +44,15 @@ public:
   // Called after drawing so the window shows the new pixels.
   void SetOnChanged(std::function<void()> f) { onChanged_ = std::move(f); }
 
-  // Resizes the image, keeping the pixels that still fit; new area is black.
+  // Resizes the image to a logical size, keeping the pixels that still fit;
+  // new area is black.
   void Resize(QSize size);
+  // Draws from now on at `ratio` device pixels to a logical one; a change
+  // leaves the picture black, to be drawn anew.
+  void SetDevicePixelRatio(double ratio);
+  double DevicePixelRatio() const { return ratio_; }
+  QSize LogicalSize() const { return QSize(width_, height_); }
+  // The picture, in device pixels, with its device pixel ratio.
   const QImage &Image();
   // The image itself, taken away without a copy; the surface starts again
   // from one black pixel. For a picture that is drawn once and handed on.
@@ -86,7 +97,9 @@ private:
   bool Stamped(StampShape shape, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
 
   QImage image_;
-  int width_ = 1, height_ = 1; // of image_, asked for on every shape
+  int width_ = 1, height_ = 1;             // logical, asked for on every shape
+  int deviceWidth_ = 1, deviceHeight_ = 1; // of image_
+  double ratio_ = 1;
   std::unique_ptr<QPainter> painter_;
   PainterUse use_ = PainterUse::None;
   Color textColorSet_ = 0;
@@ -115,6 +128,7 @@ private:
   // Widths of texts measured in the window's font, by their text: names on
   // the board ask for the same few thousand widths in every pass.
   mutable std::unordered_map<std::string, std::int32_t, TextHash, std::equal_to<>> widths_;
+  qreal baselineDrop_ = 0; // the rounded ascent less the exact one
   Color penColor_ = 0;
   int penWidth_ = 1;
   PenMode penMode_ = PenMode::Copy;

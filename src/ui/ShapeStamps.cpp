@@ -3,24 +3,29 @@
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace kelvo {
 namespace {
 
-// Room around the shape for the half of a wide pen that lies outside it.
+// Room around the shape, in logical pixels, for the half of a wide pen that
+// lies outside it.
 constexpr int kPad = 4;
-constexpr int kScratchSide = ShapeStamps::kMaxSide + 2 * kPad + 2;
 // Many sizes are seen only while zooming through them; past this many the
 // cache starts afresh rather than growing without end.
 constexpr std::size_t kMaxEntries = 4096;
 
-void DrawOutline(QImage &image, StampShape shape, int width, int height, int penWidth, QColor pen, QColor background) {
-  const QRect area(0, 0, width + 2 * kPad + 1, height + 2 * kPad + 1);
+// Draws the outline with its top-left corner at logical (left, top) on the
+// background over device pixels [0, w) x [0, h), as the window's surface
+// would draw it.
+void DrawOutline(QImage &image, int w, int h, StampShape shape, int left, int top, int width, int height, int penWidth,
+                 QColor pen, QRgb background) {
+  for (int y = 0; y < h; ++y) {
+    auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+    std::fill(row, row + w, background);
+  }
   QPainter p(&image);
-  p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.fillRect(area, background);
-  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.setRenderHint(QPainter::Antialiasing, false);
   QPen qpen(pen);
   qpen.setWidth(penWidth);
@@ -28,7 +33,7 @@ void DrawOutline(QImage &image, StampShape shape, int width, int height, int pen
   qpen.setJoinStyle(Qt::MiterJoin);
   p.setPen(qpen);
   p.setBrush(Qt::NoBrush);
-  const QRectF r(kPad, kPad, width, height);
+  const QRectF r(left, top, width, height);
   if (shape == StampShape::Ellipse)
     p.drawEllipse(r);
   else
@@ -37,10 +42,35 @@ void DrawOutline(QImage &image, StampShape shape, int width, int height, int pen
 
 } // namespace
 
-const ShapeStamps::Stamp *ShapeStamps::Find(StampShape shape, int width, int height, int penWidth) {
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || penWidth < 1 || penWidth > 2)
+void ShapeStamps::SetRatio(double ratio) {
+  if (ratio == ratio_)
+    return;
+  ratio_ = ratio;
+  entries_.clear();
+  last_ = nullptr;
+  onBlack_ = QImage();
+  onWhite_ = QImage();
+  stamping_ = false;
+  num_ = den_ = 1;
+  for (std::int64_t den : {1, 2, 4, 8}) {
+    const double num = ratio * static_cast<double>(den);
+    if (num >= 1 && num <= 64 && num == std::floor(num)) {
+      num_ = static_cast<std::int64_t>(num);
+      den_ = den;
+      stamping_ = true;
+      break;
+    }
+  }
+}
+
+const ShapeStamps::Stamp *ShapeStamps::Find(StampShape shape, std::int64_t left, std::int64_t top, int width,
+                                            int height, int penWidth) {
+  if (!stamping_ || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || penWidth < 1 || penWidth > 2)
     return nullptr;
-  const std::uint32_t key = Key(shape, width, height, penWidth);
+  // Where within a device pixel the corner lands repeats every den_ logical pixels.
+  const int phaseX = static_cast<int>((left % den_ + den_) % den_),
+            phaseY = static_cast<int>((top % den_ + den_) % den_);
+  const std::uint64_t key = Key(shape, width, height, penWidth, phaseX, phaseY);
   if (last_ && key == lastKey_) {
     Touch(*last_);
     return last_->usable ? &last_->stamp : nullptr;
@@ -51,14 +81,22 @@ const ShapeStamps::Stamp *ShapeStamps::Find(StampShape shape, int width, int hei
       entries_.clear();
       last_ = nullptr;
     }
-    Touch(entries_.emplace(key, Entry{}).first->second);
-    return nullptr;
+    it = entries_.emplace(key, Entry{}).first;
+    // At a ratio that is not a whole number the painter's ellipse moves by a
+    // pixel here and there with where it lands (its curves go through
+    // products that round), so an ellipse is stamped from its first sighting:
+    // then every copy of it is the same, and a pick drawn over a pin covers
+    // exactly the pin's pixels.
+    if (!(shape == StampShape::Ellipse && num_ % den_ != 0)) {
+      Touch(it->second);
+      return nullptr;
+    }
   }
   Entry &e = it->second;
   Touch(e);
   if (!e.built) {
     e.built = true;
-    e.usable = Build(shape, width, height, penWidth, e.stamp);
+    e.usable = Build(shape, width, height, penWidth, phaseX, phaseY, e.stamp);
   }
   lastKey_ = key;
   last_ = &e;
@@ -80,15 +118,29 @@ void ShapeStamps::NewPass() {
 // is white in the first and black in the second. Anything else (a blended
 // pixel, or a pixel at the edge of the scratch area) means this outline is
 // not a plain mask, and the painter keeps drawing it.
-bool ShapeStamps::Build(StampShape shape, int width, int height, int penWidth, Stamp &out) {
+//
+// The outline is drawn at a corner a whole number of phase periods (den_
+// logical pixels, a whole number of device pixels) away from where it will be
+// stamped: the painter then sees the same fractions of a device pixel.
+bool ShapeStamps::Build(StampShape shape, int width, int height, int penWidth, int phaseX, int phaseY, Stamp &out) {
+  const int pad = static_cast<int>((kPad + den_ - 1) / den_ * den_);
+  const int left = pad + phaseX, top = pad + phaseY;
+  // The device pixels around the shape and its pad on every side.
+  const auto deviceEnd = [&](int logical) {
+    return static_cast<int>(std::ceil(static_cast<double>(logical) * ratio_)) + 1;
+  };
+  const int w = deviceEnd(left + width + pad), h = deviceEnd(top + height + pad);
   if (onBlack_.isNull()) {
-    onBlack_ = QImage(kScratchSide, kScratchSide, QImage::Format_RGB32);
-    onWhite_ = QImage(kScratchSide, kScratchSide, QImage::Format_RGB32);
+    const int side = deviceEnd(kMaxSide + 3 * pad + static_cast<int>(den_));
+    onBlack_ = QImage(side, side, QImage::Format_RGB32);
+    onBlack_.setDevicePixelRatio(ratio_);
+    onWhite_ = QImage(side, side, QImage::Format_RGB32);
+    onWhite_.setDevicePixelRatio(ratio_);
   }
-  DrawOutline(onBlack_, shape, width, height, penWidth, Qt::white, Qt::black);
-  DrawOutline(onWhite_, shape, width, height, penWidth, Qt::black, Qt::white);
   constexpr QRgb white = 0xFFFFFFFF, black = 0xFF000000;
-  const int w = width + 2 * kPad + 1, h = height + 2 * kPad + 1;
+  DrawOutline(onBlack_, w, h, shape, left, top, width, height, penWidth, Qt::white, black);
+  DrawOutline(onWhite_, w, h, shape, left, top, width, height, penWidth, Qt::black, white);
+  const int originX = static_cast<int>(DeviceOrigin(left)), originY = static_cast<int>(DeviceOrigin(top));
   out.runs.clear();
   for (int y = 0; y < h; ++y) {
     const auto *a = reinterpret_cast<const QRgb *>(onBlack_.constScanLine(y));
@@ -107,7 +159,7 @@ bool ShapeStamps::Build(StampShape shape, int width, int height, int penWidth, S
       if (covered && runStart < 0) {
         runStart = x;
       } else if (!covered && runStart >= 0) {
-        out.runs.push_back(Run{static_cast<std::int16_t>(y - kPad), static_cast<std::int16_t>(runStart - kPad),
+        out.runs.push_back(Run{static_cast<std::int16_t>(y - originY), static_cast<std::int16_t>(runStart - originX),
                                static_cast<std::int16_t>(x - runStart)});
         runStart = -1;
       }

@@ -4,6 +4,17 @@
 // with an opaque pen and no fill are stamped; those cover whole pixels, so
 // copying the pen colour into the covered pixels gives exactly what the
 // painter would have drawn on any background.
+//
+// Shapes are given in logical pixels and stamped in device pixels. The painter
+// scales by the device pixel ratio, so where a shape's pixels fall depends on
+// where its corner lands within a device pixel: at ratio 1.5 a logical column
+// starts on a device pixel or half-way into one. Stamps are kept per such
+// phase; a ratio that is a multiple of 1/8 has at most 8 phases each way.
+// Other ratios have none, and the painter draws every shape. At whole-number
+// ratios a stamp is what the painter draws at any place; at the others that
+// holds for rectangles, while the painter's own ellipses vary by a pixel here
+// and there with the place (rounding in its curves), and the stamp is the
+// painter's ellipse for the phase.
 #pragma once
 
 #include <QImage>
@@ -32,23 +43,37 @@ public:
     int left = 0, top = 0, right = 0, bottom = 0;
   };
 
-  // The stamp of an outline of the given size (the width and height of the
-  // QRectF handed to the painter) and pen width, or null when the caller
-  // should draw it with the painter: the first time a size is asked for (so a
-  // shape that never repeats costs no rasterising of its own), or when the
-  // painter's output for it turned out not to be a plain pixel mask.
-  const Stamp *Find(StampShape shape, int width, int height, int penWidth);
+  // The device pixel ratio of the image the stamps are for; a change lets
+  // every stamp go.
+  void SetRatio(double ratio);
 
-  // Whether the stamp placed at (left, top) lies wholly inside the image. Only
-  // then does it match the painter: at the image's edges the painter clips
-  // the outline before rasterising it, which can move a pixel.
+  // The stamp of an outline of the given logical size (the width and height
+  // of the QRectF handed to the painter) and pen width with its top-left
+  // corner at logical (left, top), or null when the caller should draw it
+  // with the painter: the first time a size is asked for (so a shape that
+  // never repeats costs no rasterising of its own; but see above for
+  // ellipses), when the painter's output for it turned out not to be a plain
+  // pixel mask, or at a ratio without stamps.
+  const Stamp *Find(StampShape shape, std::int64_t left, std::int64_t top, int width, int height, int penWidth);
+
+  // The device pixel from which a stamp's runs count, for a shape whose
+  // corner lies at logical coordinate v: floor(v * ratio).
+  std::int64_t DeviceOrigin(std::int64_t v) const {
+    const std::int64_t n = v * num_;
+    return n >= 0 ? n / den_ : -((-n + den_ - 1) / den_);
+  }
+
+  // Whether the stamp placed at device pixel (left, top) lies wholly inside
+  // the image (of the given device size). Only then does it match the
+  // painter: at the image's edges the painter clips the outline before
+  // rasterising it, which can move a pixel.
   static bool Inside(const Stamp &stamp, std::int64_t left, std::int64_t top, int imageWidth, int imageHeight) {
     return left + stamp.left >= 0 && top + stamp.top >= 0 && left + stamp.right < imageWidth &&
            top + stamp.bottom < imageHeight;
   }
 
-  // Writes colour into every covered pixel of the stamp placed at (left, top),
-  // which must lie inside the image.
+  // Writes colour into every covered pixel of the stamp placed at device
+  // pixel (left, top), which must lie inside the image.
   static void Blit(const Stamp &stamp, std::int64_t left, std::int64_t top, std::uint32_t argb, uchar *bits,
                    qsizetype bytesPerLine);
 
@@ -72,14 +97,19 @@ private:
       ++usedThisPass_;
     }
   }
-  static std::uint32_t Key(StampShape shape, int width, int height, int penWidth) {
-    return static_cast<std::uint32_t>(shape) << 24 | static_cast<std::uint32_t>(penWidth) << 20 |
-           static_cast<std::uint32_t>(width) << 10 | static_cast<std::uint32_t>(height);
+  static std::uint64_t Key(StampShape shape, int width, int height, int penWidth, int phaseX, int phaseY) {
+    return static_cast<std::uint64_t>(shape) << 40 | static_cast<std::uint64_t>(phaseX) << 32 |
+           static_cast<std::uint64_t>(phaseY) << 24 | static_cast<std::uint64_t>(penWidth) << 20 |
+           static_cast<std::uint64_t>(width) << 10 | static_cast<std::uint64_t>(height);
   }
-  bool Build(StampShape shape, int width, int height, int penWidth, Stamp &out);
+  bool Build(StampShape shape, int width, int height, int penWidth, int phaseX, int phaseY, Stamp &out);
 
-  std::unordered_map<std::uint32_t, Entry> entries_;
-  std::uint32_t lastKey_ = 0;
+  // The ratio as num_ / den_, den_ one of 1, 2, 4, 8, when it has stamps.
+  double ratio_ = 1;
+  std::int64_t num_ = 1, den_ = 1;
+  bool stamping_ = true;
+  std::unordered_map<std::uint64_t, Entry> entries_;
+  std::uint64_t lastKey_ = 0;
   Entry *last_ = nullptr;
   std::uint32_t pass_ = 1;
   std::size_t usedThisPass_ = 0;
