@@ -1,8 +1,10 @@
 // Where the main window draws the board: its whole client area (the window's
 // own surface), or, in the two-side view, two panes of their own side by side
-// with a divider between: the top on the left, the bottom on the right as
-// seen from below. Every drawing and every pointer action goes through here,
-// so that each lands in the right pane, on that pane's side.
+// with a divider between: the top on the left, the bottom on the right. The
+// bottom side shows seen through from the top, as the single view always
+// has, or, by the user's choice, seen from below (mirrored), alone and in its
+// pane alike. Every drawing and every pointer action goes through here, so
+// that each lands in the right pane, on that pane's side, mirrored or not.
 #pragma once
 
 #include <QFont>
@@ -31,6 +33,11 @@ public:
 
   void SetTwoSides(bool on);
   bool TwoSides() const { return twoSides_; }
+  // The bottom side seen from below: mirrored, alone and in its pane.
+  void SetBottomFromBelow(bool on);
+  bool BottomFromBelow() const { return bottomFromBelow_; }
+  // The side shown alone is the bottom, seen from below.
+  bool MirrorsSingleView() const;
 
   // The client area's size; the panes follow it.
   void Resize(QSize client);
@@ -74,6 +81,12 @@ public:
   // status bar: the whole client's, or a pane's.
   DrawArea Area(std::int32_t stripHeight, std::int32_t statusHeight) const;
 
+  // The pointer over the board at a client pixel, or gone. In the two-side
+  // view the other pane marks the board point under it with a small cross,
+  // painted over the picture, never into it. Returns what to repaint.
+  QRect SetPointer(std::optional<QPoint> client);
+  void PaintPointerMark(QPainter &p) const;
+
   void Flush();
   void Paint(QPainter &p, const QRect &dirty);
   // The client's picture as shown, panes and divider included.
@@ -81,14 +94,24 @@ public:
 
 private:
   void DrawPanes();
+  // The surface the side shown alone is drawn on: the window's, or its
+  // mirror for the bottom seen from below.
+  DrawSurface &SingleSurface();
+  Target SingleTarget(QPoint client);
+  // The other pane's point of the board point under the pointer.
+  std::optional<QPoint> LinkedPoint() const;
+  QRect PointerMarkRect() const;
 
   BoardState &state_;
   QtSurface &window_;
-  std::array<QtSurface, 2> panes_;
+  MirroredSurface single_;
+  std::array<QtSurface, 2> panes_; // the top's, the bottom's
   MirroredSurface bottom_;
   TwoSideLayout layout_;
   QSize client_{1, 1};
   bool twoSides_ = false;
+  bool bottomFromBelow_ = false;
+  std::optional<QPoint> pointer_;
 };
 
 } // namespace kelvo

@@ -42,6 +42,8 @@ enum class CommandId : int {
   Export,
   Print,
   Help,
+  OpenBoard,
+  BottomFromBelow,
   // What the pointer does; the list of commands tells them.
   Pick,
   QuickMove,

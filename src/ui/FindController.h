@@ -48,6 +48,8 @@ public:
   FindWindow *Window() const { return window_; }
 
 private:
+  // The part of `area` the window leaves free, in client pixels.
+  DrawArea UncoveredOnScreen(DrawArea area) const;
   std::shared_ptr<const FindIndex> Index();
   void TakeFound();
   void ClearMarks();

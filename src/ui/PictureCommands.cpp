@@ -49,7 +49,7 @@ void PictureCommands::ExportPicture() {
 bool PictureCommands::PrintTo(QPrinter &printer) {
   const bool twoSides = canvas_.View().TwoSides();
   return PrintBoard(printer, state_, CaptionText(state_, QDateTime::currentDateTime(), twoSides), window_->font(),
-                    twoSides);
+                    twoSides, canvas_.View().BottomFromBelow());
 }
 
 void PictureCommands::PrintPicture() {

@@ -57,7 +57,7 @@ QImage PictureAsShown(const QImage &window, const QRect &area, const QString &ca
 }
 
 QImage FittedPicture(const BoardState &s, QSize size, const SideStr &side, const QString &caption, const QFont &font,
-                     bool twoSides) {
+                     bool twoSides, bool bottomFromBelow) {
   auto copy = std::make_unique<BoardState>(s);
   copy->CurSide = side;
   copy->Dragging = false;
@@ -66,6 +66,7 @@ QImage FittedPicture(const BoardState &s, QSize size, const SideStr &side, const
   BoardView view(*copy, window);
   view.SetFont(font);
   view.SetTwoSides(twoSides);
+  view.SetBottomFromBelow(bottomFromBelow);
   view.Resize(QSize(size.width(), boardHeight));
   view.PrepareSurfaces();
   FitView(*copy, view.Area(0, 0), twoSides ? Sides::Both : Sides::Viewed);
@@ -81,7 +82,8 @@ QImage FittedPicture(const BoardState &s, QSize size, const SideStr &side, const
   return picture;
 }
 
-bool PrintBoard(QPrinter &printer, const BoardState &s, const QString &caption, const QFont &font, bool twoSides) {
+bool PrintBoard(QPrinter &printer, const BoardState &s, const QString &caption, const QFont &font, bool twoSides,
+                bool bottomFromBelow) {
   const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
   if (page.isEmpty())
     return false;
@@ -90,7 +92,7 @@ bool PrintBoard(QPrinter &printer, const BoardState &s, const QString &caption, 
   const double factor = std::min(1.0, 150.0 / printer.resolution());
   const QSize size(std::max(64, static_cast<int>(page.width() * factor)),
                    std::max(64, static_cast<int>(page.height() * factor)));
-  const QImage picture = FittedPicture(s, size, s.CurSide, caption, font, twoSides);
+  const QImage picture = FittedPicture(s, size, s.CurSide, caption, font, twoSides, bottomFromBelow);
   QPainter p;
   if (!p.begin(&printer))
     return false;

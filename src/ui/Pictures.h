@@ -29,13 +29,15 @@ QImage PictureAsShown(const QImage &window, const QRect &area, const QString &ca
 
 // The board drawn afresh on `side`, or on both sides side by side, fitted
 // into `size` less the caption strip under it, with what is marked, found
-// and picked.
+// and picked; the bottom seen from below when `bottomFromBelow`, as the
+// window shows it.
 QImage FittedPicture(const BoardState &s, QSize size, const SideStr &side, const QString &caption, const QFont &font,
-                     bool twoSides);
+                     bool twoSides, bool bottomFromBelow = false);
 
 // Prints the board fitted to the page's printable area, with the caption.
 // False when the printer cannot be drawn on.
-bool PrintBoard(QPrinter &printer, const BoardState &s, const QString &caption, const QFont &font, bool twoSides);
+bool PrintBoard(QPrinter &printer, const BoardState &s, const QString &caption, const QFont &font, bool twoSides,
+                bool bottomFromBelow = false);
 
 // A file name to offer: "<folder name>-top-2026-12-14.png" ("-both-" for
 // the two-side view), made of characters any file system takes.

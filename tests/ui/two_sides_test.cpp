@@ -1,7 +1,9 @@
-// The two-side view on the real main window: the toggle, picks, the wheel and
-// the find overlay in either pane, the picture saved, and the list of
-// commands that runs it.
+// The two-side view on the real main window: the toggle, the fit on entering
+// and the single view back on leaving, picks, the wheel and the find overlay
+// in either pane (the bottom seen through from the top, or from below), the
+// linked cursor, the picture saved, and the list of commands that runs it.
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
@@ -61,8 +63,15 @@ class TwoSidesTest : public QObject, kelvo::test::WindowOnBoard {
     form->Run(CommandId::Redraw);
   }
   void ToggleWithKeys() { QTest::keyClick(form.get(), Qt::Key_B, Qt::ControlModifier); }
+  // The bottom seen from below (mirrored) instead of through from the top.
+  void SeenFromBelow() {
+    QTest::keyClick(form.get(), Qt::Key_M, Qt::ControlModifier);
+    QVERIFY(form->Canvas().View().BottomFromBelow());
+  }
 
-  TwoSideLayout Layout() const { return TwoSides(form->width(), form->height()); }
+  TwoSideLayout Layout() const {
+    return TwoSides(form->width(), form->height(), form->Canvas().View().BottomFromBelow());
+  }
   QPoint Local(int k) const { return {ToScreen(*state, state->Pins[k].X), ToScreen(*state, state->Pins[k].Y)}; }
   // Where pin k shows in the window: in its side's pane, the bottom mirrored.
   QPoint Shown(int k) const {
@@ -72,8 +81,16 @@ class TwoSidesTest : public QObject, kelvo::test::WindowOnBoard {
   }
   // A click inside pin k's marker: right of and above its corner, as shown.
   QPoint OnPin(int k) const {
-    const bool mirrored = state->Pins[k].Side == kBottom;
+    const bool mirrored = state->Pins[k].Side == kBottom && Layout().bottom.mirrored;
     return Shown(k) + QPoint(mirrored ? -1 : 1, -1);
+  }
+  // Where pin k would show in the bottom pane in the other orientation.
+  QPoint OtherwiseShown(int k) const {
+    const TwoSideLayout l = Layout();
+    const Point local{Local(k).x(), Local(k).y()};
+    const Point at = l.bottom.mirrored ? Point{l.bottom.left + local.x, local.y}
+                                       : Point{l.bottom.left + l.bottom.width - 1 - local.x, local.y};
+    return {at.x, at.y};
   }
   QImage Picture() { return form->Canvas().View().Picture(); }
   QStringList Fields() const {
@@ -86,10 +103,22 @@ class TwoSidesTest : public QObject, kelvo::test::WindowOnBoard {
   }
 
 private slots:
+  // What one test chose (the two-side view, the bottom from below) is
+  // remembered: the next starts from nothing chosen.
+  void init() { QSettings(QStringLiteral("kelvo"), QStringLiteral("kelvo")).clear(); }
   void cleanup() { CloseWindow(); }
 
+  void ctrlBShowsEachSideInItsPaneAndBackKeepsTheView_data() {
+    QTest::addColumn<bool>("fromBelow");
+    QTest::newRow("the bottom seen through from the top") << false;
+    QTest::newRow("the bottom seen from below") << true;
+  }
+
   void ctrlBShowsEachSideInItsPaneAndBackKeepsTheView() {
+    QFETCH(bool, fromBelow);
     Start();
+    if (fromBelow)
+      SeenFromBelow();
     QVERIFY(!form->Canvas().View().TwoSides());
     ToggleWithKeys();
     QVERIFY(form->Canvas().View().TwoSides());
@@ -97,11 +126,12 @@ private slots:
     QImage img = Picture();
     QCOMPARE(img.size(), form->size());
     QCOMPARE(img.pixelColor(l.top.width + 1, 400), kDivider);
-    // The top pin in the left pane; the bottom pin in the right one, mirrored;
-    // neither where the other side's pane would have it.
-    QVERIFY(LitNear(img, Shown(1) + QPoint(1, -1), 1) > 0);
-    QVERIFY(LitNear(img, Shown(2) + QPoint(-1, -1), 1) > 0);
-    QCOMPARE(LitNear(img, QPoint(l.bottom.left + Local(2).x() + 1, Local(2).y() - 1), 3), 0);
+    QCOMPARE(l.bottom.mirrored, fromBelow);
+    // The top pin in the left pane; the bottom pin in the right one, mirrored
+    // or not as chosen, and not where the other orientation would have it.
+    QVERIFY(LitNear(img, OnPin(1), 1) > 0);
+    QVERIFY(LitNear(img, OnPin(2), 1) > 0);
+    QCOMPARE(LitNear(img, OtherwiseShown(2), 3), 0);
     QCOMPARE(state->CurSide, kTop);
 
     // A wheel notch in the bottom pane, then back to one side: the view as
@@ -153,6 +183,7 @@ private slots:
 
   void theWheelZoomsAboutThePointerInTheMirroredPane() {
     Start();
+    SeenFromBelow();
     ToggleWithKeys();
     const QPoint at = Shown(2) + QPoint(-3, -3);
     const TwoSideLayout l = Layout();
@@ -168,6 +199,7 @@ private slots:
 
   void dragsInTheMirroredPaneMoveTheBoardAsSeenThere() {
     Start();
+    SeenFromBelow();
     ToggleWithKeys();
     QWindow *w = form->windowHandle();
     // The middle button: the board follows the pointer in the pane.
@@ -271,7 +303,7 @@ private slots:
     const QImage png(QString::fromStdString(path));
     QCOMPARE(png.width(), form->width());
     QCOMPARE(png.pixelColor(Layout().top.width + 1, 200), kDivider);
-    QVERIFY(LitNear(png, Shown(2) - QPoint(0, 41) + QPoint(-1, -1), 1) > 0); // the tool strip is left out
+    QVERIFY(LitNear(png, OnPin(2) - QPoint(0, 41), 1) > 0); // the tool strip is left out
   }
 
   void theListOfCommandsRunsTheToggleAndWaitsForABoard() {
