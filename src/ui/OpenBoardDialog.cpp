@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -48,11 +49,15 @@ BoardFolderChooser::BoardFolderChooser(QWidget *parent, const std::string &curre
 }
 
 void BoardFolderChooser::accept() {
-  const QStringList files = selectedFiles();
-  if (files.size() == 1) {
-    const std::string path = QFile::encodeName(files.front()).toStdString();
+  // What was typed counts first: a path typed whole, or a name in the folder
+  // shown. The dialog itself takes folders only; a board file names its folder.
+  QStringList candidates;
+  if (const auto *typed = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")); typed && !typed->text().isEmpty())
+    candidates << QDir(directory()).absoluteFilePath(typed->text());
+  candidates << selectedFiles();
+  for (const QString &candidate : candidates) {
+    const std::string path = QFile::encodeName(candidate).toStdString();
     struct stat st {};
-    // A board file names its folder; the dialog itself takes folders only.
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && BoardFolderOf(path)) {
       chosen_ = path;
       QDialog::accept();

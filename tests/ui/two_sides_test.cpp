@@ -19,6 +19,7 @@
 #include "ui/MainWindow.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
+#include "view/Navigation.h"
 #include "view/Panes.h"
 
 using namespace kelvo;
@@ -148,6 +149,148 @@ private slots:
     QCOMPARE(state->CurSide, kTop);
     QVERIFY(LitNear(form->Surface().Image(), pin + QPoint(1, -1), 1) > 0);
     QCOMPARE(form->StatusText(kFieldSide), QStringLiteral("T/B: Top"));
+  }
+
+  // Entering fits both sides into their panes when either is cut off, and
+  // leaves a view that shows them whole as it is.
+  void enteringFitsBothSidesOnlyWhenEitherIsCutOff_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("both in sight") << "in sight" << false;
+    QTest::newRow("the home view, wider than a pane") << "home" << true;
+    QTest::newRow("a bottom nail far out") << "far nail" << true;
+  }
+
+  void enteringFitsBothSidesOnlyWhenEitherIsCutOff() {
+    QFETCH(QString, start);
+    QFETCH(bool, fits);
+    BoardDescription board = Board();
+    if (start == QLatin1String("far nail"))
+      board.Nails.push_back(MakeNail(9, 30000, 20000, "B"));
+    Start(board);
+    if (start == QLatin1String("home"))
+      form->Run(CommandId::HomeView); // Scale 8000: the outline spans 1024 pixels
+    const std::int32_t scale = state->Scale;
+    const double x = state->Pins[1].X;
+    ToggleWithKeys();
+    const TwoSideLayout l = Layout();
+    const int height = form->height() - 41 - 21;
+    if (!fits) {
+      QCOMPARE(state->Scale, scale);
+      QCOMPARE(state->Pins[1].X, x);
+      return;
+    }
+    // Both sides' extent: the outline (1000, 1000)-(9000, 6000), or out to
+    // the far nail at (30000, 20000).
+    const double right = start == QLatin1String("far nail") ? 30000 : 9000;
+    const double bottom = start == QLatin1String("far nail") ? 20000 : 6000;
+    const int expected = static_cast<int>(
+        std::ceil(std::max((right - 1000) * 1024.0 / (l.top.width - 32), (bottom - 1000) * 1024.0 / (height - 32))));
+    QCOMPARE(state->Scale, expected);
+    QVERIFY(WhollyVisible(*state, DrawArea{0, 41, l.top.width, height}, Sides::Both));
+  }
+
+  // Leaving returns to the single view as it was before entering when
+  // nothing moved the view in between; after a move it keeps what the panes
+  // show.
+  void leavingReturnsToTheSingleViewAsItWasWhenNothingMoved_data() {
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("nothing") << "nothing" << true;
+    QTest::newRow("a redraw") << "space" << true;
+    QTest::newRow("a pick") << "pick" << true;
+    QTest::newRow("the bottom seen from below and back") << "ctrl+m twice" << true;
+    QTest::newRow("a pan") << "4" << false;
+    QTest::newRow("a wheel notch") << "wheel" << false;
+    QTest::newRow("the other side current") << "B" << false;
+  }
+
+  void leavingReturnsToTheSingleViewAsItWasWhenNothingMoved() {
+    QFETCH(QString, between);
+    QFETCH(bool, restored);
+    Start();
+    form->Run(CommandId::HomeView);             // wider than a pane: entering fits
+    QTest::keyClick(form.get(), Qt::Key_Right); // a view of the user's own
+    const QImage single = form->Surface().Image().copy();
+    const std::int32_t scale = state->Scale;
+    const double x = state->Pins[1].X, y = state->Pins[1].Y, outline = state->Outline[4].X;
+    ToggleWithKeys();
+    QVERIFY(state->Scale != scale);
+    const std::int32_t fitted = state->Scale;
+    if (between == QLatin1String("space"))
+      QTest::keyClick(form.get(), Qt::Key_Space);
+    else if (between == QLatin1String("pick"))
+      QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier, OnPin(1));
+    else if (between == QLatin1String("ctrl+m twice"))
+      SeenFromBelow(), QTest::keyClick(form.get(), Qt::Key_M, Qt::ControlModifier);
+    else if (between == QLatin1String("4"))
+      QTest::keyClick(form.get(), Qt::Key_4);
+    else if (between == QLatin1String("wheel"))
+      Wheel(Shown(1), 120);
+    else if (between == QLatin1String("B"))
+      QTest::keyClick(form.get(), Qt::Key_B);
+    ToggleWithKeys();
+    QVERIFY(!form->Canvas().View().TwoSides());
+    if (restored) {
+      QCOMPARE(state->Scale, scale);
+      QCOMPARE(state->Pins[1].X, x);
+      QCOMPARE(state->Pins[1].Y, y);
+      QCOMPARE(state->Outline[4].X, outline);
+      QCOMPARE(state->CurSide, kTop);
+      if (between != QLatin1String("pick")) // a pick is kept, and marked
+        QCOMPARE(form->Surface().Image(), single);
+    } else {
+      QVERIFY(state->Scale != scale);
+      if (between != QLatin1String("wheel"))
+        QCOMPARE(state->Scale, fitted);
+      QCOMPARE(state->CurSide, between == QLatin1String("B") ? kBottom : kTop);
+    }
+  }
+
+  // A small cross in the other pane marks the board point under the
+  // pointer; it is painted over the picture, never into it, and goes with
+  // the pointer.
+  void theOtherPaneMarksTheBoardPointUnderThePointer_data() {
+    QTest::addColumn<bool>("fromBelow");
+    QTest::addColumn<bool>("inBottomPane");
+    QTest::newRow("over the top, seen through") << false << false;
+    QTest::newRow("over the bottom, seen through") << false << true;
+    QTest::newRow("over the top, seen from below") << true << false;
+    QTest::newRow("over the bottom, seen from below") << true << true;
+  }
+
+  void theOtherPaneMarksTheBoardPointUnderThePointer() {
+    QFETCH(bool, fromBelow);
+    QFETCH(bool, inBottomPane);
+    Start();
+    if (fromBelow)
+      SeenFromBelow();
+    ToggleWithKeys();
+    const TwoSideLayout l = Layout();
+    const Pane &over = inBottomPane ? l.bottom : l.top, &other = inBottomPane ? l.top : l.bottom;
+    const QPoint pointer(over.left + 150, 450);
+    const Point linked = FromPane(other, ToPane(over, {pointer.x(), pointer.y()}));
+    const QPoint at(linked.x, linked.y);
+    QTest::mouseMove(form->windowHandle(), pointer);
+    const auto shown = [this] { return form->Canvas().grab().toImage(); };
+    const QPoint canvas = form->Canvas().FromBoard(at);
+    const QColor white(255, 255, 255);
+    QImage img = shown();
+    for (const QPoint arm : {QPoint(5, 0), QPoint(-5, 0), QPoint(0, 5), QPoint(0, -5)})
+      QCOMPARE(img.pixelColor(canvas + arm), white);
+    QVERIFY(img.pixelColor(canvas) != white); // the point itself stays in sight
+    // Not in the pane under the pointer, nor in the board's own picture.
+    QVERIFY(img.pixelColor(form->Canvas().FromBoard(pointer) + QPoint(5, 0)) != white);
+    QCOMPARE(CountNear(Picture(), at, 8, white), 0);
+    // Gone with the pointer, and in the single view.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&form->Canvas(), &leave);
+    QCOMPARE(kelvo::test::CountNear(shown(), canvas, 8, white), 0);
+    const QPoint back = pointer + QPoint(0, 20); // a move to where it was would be no move
+    QTest::mouseMove(form->windowHandle(), back);
+    QCOMPARE(shown().pixelColor(canvas + QPoint(5, 20)), white);
+    ToggleWithKeys();
+    QCOMPARE(kelvo::test::Count(shown(), white), 0);
   }
 
   void theBottomSideStaysCurrentThroughTheToggle() {
