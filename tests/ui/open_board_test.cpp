@@ -53,8 +53,7 @@ class OpenBoardTest : public QObject, kelvo::test::WindowOnBoard {
 
   // A main window on Board() in `sub` of its folder; `setUp` runs before it
   // shows; with `breakFile` that file is gone and "Files not find!" answered.
-  void Start(const std::string &sub = {}, const char *breakFile = nullptr,
-             const std::function<void()> &setUp = {}) {
+  void Start(const std::string &sub = {}, const char *breakFile = nullptr, const std::function<void()> &setUp = {}) {
     MakeWindow(Board(), true, sub);
     if (breakFile) {
       std::filesystem::remove(dir->Path() + (sub.empty() ? "" : "/" + sub) + "/" + breakFile);
@@ -99,12 +98,10 @@ private slots:
     QTest::newRow("a name") << QByteArray("PSU-Rev3") << QStringLiteral("PSU-Rev3") + dash + kProduct;
     QTest::newRow("not UTF-8") << QByteArray("b\xff\xfe") << QStringLiteral("b\uFFFD\uFFFD") + dash + kProduct;
     QTest::newRow("markup") << QByteArray("<b>x<\\b>&amp;") << QStringLiteral("<b>x<\\b>&amp;") + dash + kProduct;
-    QTest::newRow("the modified mark") << QByteArray("r[*]s[*][*]")
-                                       << QStringLiteral("r[*]s[*][*]") + dash + kProduct;
-    QTest::newRow("a tab and a direction override")
-        << QByteArray("a\tb\xe2\x80\xae"
-                      "c")
-        << QStringLiteral("a\uFFFDb\uFFFDc") + dash + kProduct;
+    QTest::newRow("the modified mark") << QByteArray("r[*]s[*][*]") << QStringLiteral("r[*]s[*][*]") + dash + kProduct;
+    QTest::newRow("a tab and a direction override") << QByteArray("a\tb\xe2\x80\xae"
+                                                                  "c")
+                                                    << QStringLiteral("a\uFFFDb\uFFFDc") + dash + kProduct;
   }
 
   void theCaptionNamesTheBoardShownAsPlainText() {
@@ -134,9 +131,9 @@ private slots:
       settings::AddRecentFolder("/boards/b" + std::to_string(i));
     settings::AddRecentFolder("/boards/b5//"); // b5 again, written otherwise
     settings::AddRecentFolder("");             // no folder at all
-    const std::vector<std::string> expected = {"/boards/b5/",  "/boards/b12/", "/boards/b11/", "/boards/b10/",
-                                               "/boards/b9/",  "/boards/b8/",  "/boards/b7/",  "/boards/b6/",
-                                               "/boards/b4/",  "/boards/b3/"};
+    const std::vector<std::string> expected = {"/boards/b5/", "/boards/b12/", "/boards/b11/", "/boards/b10/",
+                                               "/boards/b9/", "/boards/b8/",  "/boards/b7/",  "/boards/b6/",
+                                               "/boards/b4/", "/boards/b3/"};
     QCOMPARE(settings::RecentFolders(), expected);
   }
 
@@ -234,7 +231,12 @@ private slots:
       offered = recent;
       return answer.isEmpty() ? std::string() : other.Path() + "/" + answer.toStdString();
     });
+    // A load that failed would say so in a box: it is answered, and told.
+    SeenBox failed;
+    AnswerMessageBox(&failed, QStringLiteral("OK"), 300);
     QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+    QTest::qWait(400); // the answer's time is up
+    QVERIFY(!failed.seen);
     // It starts from the board shown and offers the recent ones.
     QCOMPARE(asked, dir->Path());
     QCOMPARE(offered, std::vector<std::string>{dir->Folder()});
@@ -247,9 +249,8 @@ private slots:
     TempDir other;
     WriteBytes(other.File("notes.txt"), {1, 2, 3});
     Start();
-    form->Session().SetFolderQuestion([&](const std::string &, const std::vector<std::string> &) {
-      return other.File("notes.txt");
-    });
+    form->Session().SetFolderQuestion(
+        [&](const std::string &, const std::vector<std::string> &) { return other.File("notes.txt"); });
     SeenBox box;
     AnswerMessageBox(&box);
     QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);

@@ -14,6 +14,7 @@
 #include "UiTestSupport.h"
 #include "board/BoardFiles.h"
 #include "ui/MainWindow.h"
+#include "ui/Pictures.h"
 #include "ui/UserSettings.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
@@ -38,7 +39,7 @@ BoardDescription Board() {
   b.Nails = {MakeNail(7, 5000, 4000, "B")};
   b.Parts = {MakePart("U9", 1800, 1800, 3200, 2200, "T"), MakePart("R12", 3900, 2900, 4600, 3100, "B")};
   b.Outline = {MakeOutlinePoint(1000, 1000, "T"), MakeOutlinePoint(1000, 1000, "B"), MakeOutlinePoint(9000, 1000, "T"),
-               MakeOutlinePoint(9000, 6000, "T"), MakeOutlinePoint(1000, 500, "B"), MakeOutlinePoint(8000, 500, "B")};
+               MakeOutlinePoint(9000, 6000, "T"), MakeOutlinePoint(1000, 500, "B"),  MakeOutlinePoint(8000, 500, "B")};
   return b;
 }
 
@@ -69,9 +70,7 @@ class ViewModesTest : public QObject, kelvo::test::WindowOnBoard {
   }
   // Inside pin k's marker as shown: the marker grows up and away from its
   // corner, to the left when mirrored.
-  QPoint OnPin(int k) const {
-    return Shown(k) + QPoint(form->Canvas().View().MirrorsSingleView() ? -1 : 1, -1);
-  }
+  QPoint OnPin(int k) const { return Shown(k) + QPoint(form->Canvas().View().MirrorsSingleView() ? -1 : 1, -1); }
 
   // The picture the core's pass draws for the state as it is, on a surface
   // of its own: straight, or through the mirror with the caption that says
@@ -218,6 +217,32 @@ private slots:
     QTest::keyClick(form.get(), Qt::Key_B); // the bottom current
     QTest::keyClick(form.get(), Qt::Key_B, Qt::ControlModifier);
     QVERIFY(form->Canvas().View().MirrorsSingleView());
+  }
+
+  // Paper shows the bottom as the window does: the nail, the one blue item
+  // of the bottom side, lands mirrored across the picture.
+  void aPrintedPictureShowsTheBottomAsChosen() {
+    Start();
+    state->CurSide = kBottom;
+    state->Nails[1].Y = 800; // within the bottom outline's extent, which the picture is fitted to
+    const QSize size(800, 600);
+    const auto blueColumns = [](const QImage &img) {
+      int left = img.width(), right = -1;
+      for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+          if (img.pixelColor(x, y) == QColor(0, 0, 255)) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+          }
+      return std::pair{left, right};
+    };
+    const auto through = blueColumns(FittedPicture(*state, size, kBottom, {}, form->font(), false, false));
+    const auto below = blueColumns(FittedPicture(*state, size, kBottom, {}, form->font(), false, true));
+    QVERIFY(through.second >= 0);
+    // Within the pixel a two-pixel pen leans to one side of its line.
+    QVERIFY(std::abs(below.first - (size.width() - 1 - through.second)) <= 1);
+    QVERIFY(std::abs(below.second - (size.width() - 1 - through.first)) <= 1);
+    QVERIFY(std::abs(through.first - below.first) > 50); // it did move across
   }
 
   void withoutABoardCtrlMKeepsTheChoiceAndDrawsNothing() {
