@@ -532,7 +532,7 @@ void BM_TwoSidesPickBottomPane(benchmark::State &st) {
     st.SkipWithError("no pin on the bottom");
     return;
   }
-  const TwoSideLayout layout = TwoSides(1920, 1080);
+  const TwoSideLayout layout = TwoSides(1920, 1080, f.view.BottomFromBelow());
   const Point client =
       FromPane(layout.bottom, {ToScreen(*f.s, f.s->Pins[k].X) + 1, ToScreen(*f.s, f.s->Pins[k].Y) - 1});
   for (auto _ : st) {

@@ -20,6 +20,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVO_BUILD_B
 cmake --build "$build" --target kelvo_bench first_picture long_use kelvo make_demo_board -j2 >/dev/null
 
 work="$(mktemp -d)"
+# What the program remembers between runs (the last folder, the recent boards,
+# the view's choices) goes to a folder of the run's own, not the user's.
+export XDG_CONFIG_HOME="$work/config"
 xvfb_pid=""
 cleanup() {
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true

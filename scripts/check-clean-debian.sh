@@ -160,7 +160,7 @@ else
     gio launch /usr/share/applications/org.kelvo.Kelvo.desktop || exit 4
     found=
     for _ in $(seq 100); do
-      found=$(xdotool search --onlyvisible --name "^Kelvo" 2>/dev/null | head -n1) && [ -n "$found" ] && break
+      found=$(xdotool search --onlyvisible --name "Kelvo V1\.1\.4\.1 - Fixture Viewer$" 2>/dev/null | head -n1) && [ -n "$found" ] && break
       sleep 0.1
     done
     [ -n "$found" ] || { kill "$xvfb"; exit 5; }

@@ -26,7 +26,7 @@ sleep 0.5
 # Settings of its own: no folder remembered from elsewhere.
 XDG_CONFIG_HOME=$work "$bin" >/dev/null 2>&1 &
 app=$!
-win=$(xdotool search --sync --onlyvisible --name 'Kelvo V1' | head -n1)
+win=$(xdotool search --sync --onlyvisible --name 'Kelvo V1\.1\.4\.1 - Fixture Viewer$' | head -n1)
 
 shot() { import -window root "$1" 2>/dev/null; }
 # Waits until the picture settles: two shots a moment apart that are alike.

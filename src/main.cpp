@@ -91,13 +91,11 @@ int main(int argc, char **argv) {
     // The chooser starts where the board came from.
     folderDialog.StartAt(QByteArray::fromStdString(folder));
   } else if (cl.last) {
+    // The folder chooser when none is remembered, or the one remembered is gone.
     const std::string last = kelvo::settings::LastFolder();
-    if (last.empty()) {
-      mainWindow.Session().SetChooseFolderAtStart();
-    } else {
-      mainWindow.Session().SetStartFolder(last);
+    mainWindow.Session().StartFromLast(last);
+    if (!last.empty())
       folderDialog.StartAt(QByteArray::fromStdString(last));
-    }
   }
   mainWindow.show();
   mainWindow.activateWindow();

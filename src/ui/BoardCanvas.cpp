@@ -27,6 +27,8 @@ BoardCanvas::BoardCanvas(BoardState &state, QWidget *parent) : QWidget(parent), 
   // The board image covers the whole canvas, black where nothing is drawn.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAutoFillBackground(false);
+  // The pointer's moves without a button place the linked cursor.
+  setMouseTracking(true);
   view_.SetOnChanged([this] { update(); });
   pointer_.SetHooks({[this] { return OuterSize(); }, [this] { return BoardArea(); }, {}});
   view_.SetDevicePixelRatio(devicePixelRatio());
@@ -166,6 +168,7 @@ void BoardCanvas::paintEvent(QPaintEvent *e) {
   QPainter p(this);
   p.translate(0, -top_);
   view_.Paint(p, e->rect().translated(0, top_));
+  view_.PaintPointerMark(p);
 }
 
 void BoardCanvas::resizeEvent(QResizeEvent *e) {
@@ -186,7 +189,13 @@ void BoardCanvas::mousePressEvent(QMouseEvent *e) {
 
 void BoardCanvas::mouseMoveEvent(QMouseEvent *e) {
   const QPoint at = BoardPixelAt(PointerAt(*e));
+  update(view_.SetPointer(at).translated(0, -top_));
   Guarded([&] { pointer_.Move(e->buttons(), at); });
+}
+
+void BoardCanvas::leaveEvent(QEvent *e) {
+  update(view_.SetPointer(std::nullopt).translated(0, -top_));
+  QWidget::leaveEvent(e);
 }
 
 void BoardCanvas::mouseReleaseEvent(QMouseEvent *e) {

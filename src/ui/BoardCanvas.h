@@ -76,6 +76,7 @@ protected:
   void mouseMoveEvent(QMouseEvent *e) override;
   void mouseReleaseEvent(QMouseEvent *e) override;
   void wheelEvent(QWheelEvent *e) override;
+  void leaveEvent(QEvent *e) override;
 
 private:
   void Guarded(const std::function<void()> &work);

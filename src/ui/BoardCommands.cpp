@@ -65,13 +65,10 @@ void BoardCommands::Then(void (*change)(BoardState &)) {
 }
 
 void BoardCommands::Redraw() {
-  BoardView &view = canvas_.View();
-  if (!view.TwoSides()) {
-    ClearInfoAndDraw(state_, canvas_.Surface());
-    return;
-  }
+  // The pass of ClearInfoAndDraw, through the view: one side alone (seen
+  // from below if so chosen) or both panes.
   ClearInfo(state_, canvas_.Surface());
-  view.Draw(false);
+  canvas_.View().Draw(false);
 }
 
 void BoardCommands::RunSearch(SearchDialog *dialog, MarkLine mark) {

@@ -11,6 +11,7 @@
 #include "ui/FolderDialog.h"
 #include "ui/Folders.h"
 #include "ui/MessageBoxes.h"
+#include "ui/OpenBoardDialog.h"
 #include "ui/UserSettings.h"
 #include "view/Mapping.h"
 #include "view/StartView.h"
@@ -33,7 +34,20 @@ private:
 
 BoardSession::BoardSession(BoardState &state, BoardCanvas &canvas, QWidget *window, std::string programFolder)
     : QObject(window), state_(state), canvas_(canvas), window_(window),
-      programFolder_(programFolder.empty() ? ProgramFolder() : std::move(programFolder)) {}
+      programFolder_(programFolder.empty() ? ProgramFolder() : std::move(programFolder)) {
+  ask_ = [this](const std::string &current, const std::vector<std::string> &recent) {
+    return AskForBoardFolder(window_, current, recent);
+  };
+}
+
+void BoardSession::StartFromLast(const std::string &last) {
+  if (last.empty()) {
+    chooseAtStart_ = true;
+    return;
+  }
+  startFolder_ = last;
+  chooseIfGone_ = true;
+}
 
 void BoardSession::StartUp() {
   QtSurface &surface = canvas_.Surface();
@@ -45,6 +59,10 @@ void BoardSession::StartUp() {
   if (QScreen *s = window_->screen())
     window_->setGeometry(s->availableGeometry());
   window_->showMaximized();
+  // A remembered folder that is gone (a board moved, a drive not mounted) is
+  // no board to show: the user picks one, as with none remembered.
+  if (chooseIfGone_ && !FolderProblem(state_.DataDir).empty())
+    chooseAtStart_ = true;
   if (chooseAtStart_) {
     surface.SetCursor(CursorShape::Default);
     // No folder to come back to: the user picks one; without one, nothing
@@ -66,6 +84,7 @@ void BoardSession::LoadAndShow() {
     // Whichever way it came, a board that loaded is the one --last opens.
     if (const QString problem = settings::SetLastFolder(state_.DataDir); !problem.isEmpty())
       TellSettingsProblem(problem);
+    settings::AddRecentFolder(state_.DataDir);
     emit BoardChanged();
     SetStartingView(state_, window_->frameGeometry().width());
     canvas_.View().PrepareSurfaces();
@@ -79,6 +98,8 @@ void BoardSession::LoadAndShow() {
     const std::string details = LoadFailureText(state_.DataDir, report);
     // A folder name that is not valid UTF-8 shows replacement characters.
     box.setDetailedText(QString::fromUtf8(details.data(), static_cast<qsizetype>(details.size())));
+    // A path is read whole, on one line.
+    UnwrapDetails(box);
     box.exec();
   }
 }
@@ -103,6 +124,15 @@ void BoardSession::ChooseFolderAndLoad() {
   if (!folderDialog_ || folderDialog_->exec() != QDialog::Accepted)
     return;
   LoadFolder(folderDialog_->OpenedFolder().toStdString());
+}
+
+void BoardSession::OpenBoard() {
+  const std::string chosen = ask_ ? ask_(FolderPath(state_.DataDir), settings::RecentFolders()) : std::string();
+  if (chosen.empty())
+    return;
+  // A board file stands for its folder; anything else is tried as it is, and
+  // a load that fails says why.
+  LoadFolder(BoardFolderOf(chosen).value_or(chosen));
 }
 
 void BoardSession::LoadFolder(const std::string &folder) {

@@ -14,20 +14,33 @@ namespace {
 
 const QColor kDividerColor(96, 96, 96);
 constexpr Color kPaneTitleColor = 0x00C0C0C0; // silver: read, but not loud
+// The linked cursor: white, its arms clear of the point itself, so the item
+// there stays in sight.
+const QColor kPointerMarkColor(255, 255, 255);
+constexpr int kMarkArm = 8, kMarkGap = 3;
 
 } // namespace
 
 BoardView::BoardView(BoardState &state, QtSurface &window)
-    : state_(state), window_(window), bottom_(panes_[1], 1), layout_(kelvo::TwoSides(1, 1)) {}
+    : state_(state), window_(window), single_(window, 1), bottom_(panes_[1], 1), layout_(kelvo::TwoSides(1, 1, false)) {
+}
 
 void BoardView::SetTwoSides(bool on) {
   twoSides_ = on;
   Resize(client_);
 }
 
+void BoardView::SetBottomFromBelow(bool on) {
+  bottomFromBelow_ = on;
+  Resize(client_);
+}
+
+bool BoardView::MirrorsSingleView() const { return !twoSides_ && bottomFromBelow_ && state_.CurSide == kBottom; }
+
 void BoardView::Resize(QSize client) {
   client_ = client;
-  layout_ = kelvo::TwoSides(client.width(), client.height());
+  single_.SetWidth(client.width());
+  layout_ = kelvo::TwoSides(client.width(), client.height(), bottomFromBelow_);
   const QSize pane(std::max(1, layout_.top.width), std::max(1, client.height()));
   // Only the surfaces that show take the size: the window's image is not
   // shown in the two-side view, and at an export's size it is a gigabyte.
@@ -84,11 +97,19 @@ void BoardView::PrepareSurfaces() {
   }
 }
 
+DrawSurface &BoardView::SingleSurface() { return MirrorsSingleView() ? static_cast<DrawSurface &>(single_) : window_; }
+
 void BoardView::Draw(bool keepPick) {
   if (!twoSides_) {
-    DrawBoard(state_, window_);
+    DrawBoard(state_, SingleSurface());
+    if (MirrorsSingleView()) {
+      // Said on the board, as the panes say their sides: this is not the
+      // picture seen through from the top.
+      window_.SetFontColor(kPaneTitleColor);
+      window_.TextOut(10, 48, kBottomFromBelowTitle);
+    }
     if (keepPick)
-      RedrawPick(state_, window_);
+      RedrawPick(state_, SingleSurface());
     return;
   }
   DrawPanes();
@@ -104,7 +125,7 @@ void BoardView::Draw(bool keepPick) {
 
 void BoardView::DrawPanes() {
   for (const Pane *pane : {&layout_.top, &layout_.bottom}) {
-    QtSurface &surface = pane->mirrored ? panes_[1] : panes_[0];
+    QtSurface &surface = pane == &layout_.bottom ? panes_[1] : panes_[0];
     OnSide(state_, pane->side,
            [&] { DrawBoard(state_, pane->mirrored ? static_cast<DrawSurface &>(bottom_) : surface); });
     // The pane's side, read in the pane: its title under the tool strip.
@@ -115,20 +136,27 @@ void BoardView::DrawPanes() {
   window_.SetStatusText(kFieldRotation, RotationFieldText(state_));
 }
 
+BoardView::Target BoardView::SingleTarget(QPoint client) {
+  if (!MirrorsSingleView())
+    return Target{&window_, Point{client.x(), client.y()}, state_.CurSide, 0, -1, false};
+  const Point local{Clamp32(static_cast<std::int64_t>(client_.width()) - 1 - client.x()), client.y()};
+  return Target{&single_, local, state_.CurSide, 0, -1, true};
+}
+
 std::optional<BoardView::Target> BoardView::At(QPoint client) {
   if (!twoSides_)
-    return Target{&window_, Point{client.x(), client.y()}, state_.CurSide, 0, -1, false};
+    return SingleTarget(client);
   const Pane *pane = PaneAt(layout_, client.x());
   if (!pane)
     return std::nullopt;
-  return InPane(pane->mirrored ? 1 : 0, client);
+  return InPane(pane == &layout_.bottom ? 1 : 0, client);
 }
 
 BoardView::Target BoardView::InPane(int pane, QPoint client) {
   if (pane < 0 || !twoSides_)
-    return Target{&window_, Point{client.x(), client.y()}, state_.CurSide, 0, -1, false};
+    return SingleTarget(client);
   const Pane &p = pane == 0 ? layout_.top : layout_.bottom;
-  DrawSurface *surface = pane == 0 ? static_cast<DrawSurface *>(&panes_[0]) : &bottom_;
+  DrawSurface *surface = pane == 0 ? &panes_[0] : p.mirrored ? static_cast<DrawSurface *>(&bottom_) : &panes_[1];
   return Target{surface, ToPane(p, Point{client.x(), client.y()}), p.side, p.width, pane, p.mirrored};
 }
 
@@ -151,8 +179,10 @@ QPoint BoardView::PixelAt(QPointF client) const {
 
 DrawSurface &BoardView::SurfaceFor(const SideStr &side) {
   if (!twoSides_)
-    return window_;
-  return side == kBottom ? static_cast<DrawSurface &>(bottom_) : panes_[0];
+    return side == kBottom && bottomFromBelow_ ? static_cast<DrawSurface &>(single_) : window_;
+  if (!(side == kBottom))
+    return panes_[0];
+  return layout_.bottom.mirrored ? static_cast<DrawSurface &>(bottom_) : panes_[1];
 }
 
 std::optional<Bounds> BoardView::Extent(const std::vector<std::uint32_t> *pins, const std::vector<std::uint32_t> *nails,
@@ -228,6 +258,45 @@ QImage BoardView::TakePicture() {
   for (QtSurface &pane : panes_)
     pane.TakeImage();
   return picture;
+}
+
+std::optional<QPoint> BoardView::LinkedPoint() const {
+  if (!twoSides_ || !pointer_)
+    return std::nullopt;
+  const Pane *pane = PaneAt(layout_, pointer_->x());
+  if (!pane)
+    return std::nullopt;
+  // Both panes show one mapping: the same pane pixel is the same board point.
+  const Pane &other = pane == &layout_.top ? layout_.bottom : layout_.top;
+  const Point at = FromPane(other, ToPane(*pane, Point{pointer_->x(), pointer_->y()}));
+  return QPoint(at.x, at.y);
+}
+
+QRect BoardView::PointerMarkRect() const {
+  const std::optional<QPoint> at = LinkedPoint();
+  return at ? QRect(*at - QPoint(kMarkArm, kMarkArm), QSize(2 * kMarkArm + 1, 2 * kMarkArm + 1)) : QRect();
+}
+
+QRect BoardView::SetPointer(std::optional<QPoint> client) {
+  const QRect before = PointerMarkRect();
+  pointer_ = client;
+  return before.united(PointerMarkRect());
+}
+
+void BoardView::PaintPointerMark(QPainter &p) const {
+  const std::optional<QPoint> at = LinkedPoint();
+  if (!at)
+    return;
+  const Pane &pane = PaneAt(layout_, at->x()) == &layout_.bottom ? layout_.bottom : layout_.top;
+  p.save();
+  p.setClipRect(QRect(pane.left, 0, pane.width, pane.height));
+  p.setPen(QPen(kPointerMarkColor, 1));
+  const int x = at->x(), y = at->y();
+  p.drawLine(x - kMarkArm, y, x - kMarkGap, y);
+  p.drawLine(x + kMarkGap, y, x + kMarkArm, y);
+  p.drawLine(x, y - kMarkArm, x, y - kMarkGap);
+  p.drawLine(x, y + kMarkGap, x, y + kMarkArm);
+  p.restore();
 }
 
 QImage BoardView::Picture() {

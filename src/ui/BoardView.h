@@ -1,8 +1,10 @@
 // Where the main window draws the board: its whole client area (the window's
 // own surface), or, in the two-side view, two panes of their own side by side
-// with a divider between: the top on the left, the bottom on the right as
-// seen from below. Every drawing and every pointer action goes through here,
-// so that each lands in the right pane, on that pane's side.
+// with a divider between: the top on the left, the bottom on the right. The
+// bottom side shows seen through from the top, as the single view always
+// has, or, by the user's choice, seen from below (mirrored), alone and in its
+// pane alike. Every drawing and every pointer action goes through here, so
+// that each lands in the right pane, on that pane's side, mirrored or not.
 //
 // The panes are laid out in logical pixels and shown in device pixels: each
 // pane's picture is copied whole to a device column of its own, the divider
@@ -37,6 +39,11 @@ public:
 
   void SetTwoSides(bool on);
   bool TwoSides() const { return twoSides_; }
+  // The bottom side seen from below: mirrored, alone and in its pane.
+  void SetBottomFromBelow(bool on);
+  bool BottomFromBelow() const { return bottomFromBelow_; }
+  // The side shown alone is the bottom, seen from below.
+  bool MirrorsSingleView() const;
 
   // The client area's size; the panes follow it.
   void Resize(QSize client);
@@ -88,6 +95,12 @@ public:
   // status bar: the whole client's, or a pane's.
   DrawArea Area(std::int32_t stripHeight, std::int32_t statusHeight) const;
 
+  // The pointer over the board at a client pixel, or gone. In the two-side
+  // view the other pane marks the board point under it with a small cross,
+  // painted over the picture, never into it. Returns what to repaint.
+  QRect SetPointer(std::optional<QPoint> client);
+  void PaintPointerMark(QPainter &p) const;
+
   void Flush();
   // Paints the part `dirty` (client pixels) of the picture with `p`, whose
   // origin is the client's top-left corner and whose device pixels are this
@@ -112,10 +125,18 @@ private:
   struct DeviceColumns {
     int dividerLeft = 1, bottomLeft = 1, paneWidth = 1, blackLeft = 1;
   };
+  // The surface the side shown alone is drawn on: the window's, or its
+  // mirror for the bottom seen from below.
+  DrawSurface &SingleSurface();
+  Target SingleTarget(QPoint client);
+  // The other pane's point of the board point under the pointer.
+  std::optional<QPoint> LinkedPoint() const;
+  QRect PointerMarkRect() const;
 
   BoardState &state_;
   QtSurface &window_;
-  std::array<QtSurface, 2> panes_;
+  MirroredSurface single_;
+  std::array<QtSurface, 2> panes_; // the top's, the bottom's
   MirroredSurface bottom_;
   TwoSideLayout layout_;
   DeviceColumns columns_;
@@ -123,6 +144,8 @@ private:
   QSize device_{1, 1};
   double ratio_ = 1;
   bool twoSides_ = false;
+  bool bottomFromBelow_ = false;
+  std::optional<QPoint> pointer_;
 };
 
 } // namespace kelvo

@@ -33,7 +33,8 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                 QStringLiteral("Print this summary and end."));
   const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Print the version and end."));
-  const QCommandLineOption last(QStringLiteral("last"), QStringLiteral("Open the folder loaded last time."));
+  const QCommandLineOption last(QStringLiteral("last"),
+                                QStringLiteral("Open the folder loaded last time (the folder chooser if it is gone)."));
   const QCommandLineOption exportTo(
       QStringLiteral("export"),
       QStringLiteral("Draw the board, fitted, into the picture OUT.png and end, without a window or a display."),

@@ -47,6 +47,8 @@ enum class CommandId : int {
   Note,
   RefreshNotes,
   Help,
+  OpenBoard,
+  BottomFromBelow,
   // What the pointer does; the list of commands tells them.
   Pick,
   QuickMove,

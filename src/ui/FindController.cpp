@@ -74,6 +74,15 @@ DrawArea FindController::UncoveredArea() const {
   DrawArea area = canvas_.BoardArea();
   if (!window_ || !window_->isVisible() || canvas_.View().TwoSides())
     return area;
+  // Seen from below, the board's own pixels run right to left.
+  if (canvas_.View().MirrorsSingleView()) {
+    const DrawArea shown = UncoveredOnScreen(area);
+    return {canvas_.width() - shown.left - shown.width, shown.top, shown.width, shown.height};
+  }
+  return UncoveredOnScreen(area);
+}
+
+DrawArea FindController::UncoveredOnScreen(DrawArea area) const {
   // What the find window covers of the board is no place to show things in.
   const QRect frame = window_->frameGeometry();
   const QRect over(canvas_.ToBoard(canvas_.mapFromGlobal(frame.topLeft())), frame.size());

@@ -59,6 +59,8 @@ public:
 
 private:
   bool ResultIsOfThisBoard() const;
+  // The part of `area` the window leaves free, in client pixels.
+  DrawArea UncoveredOnScreen(DrawArea area) const;
   void TakeFound();
   void ClearMarks();
 

@@ -37,6 +37,20 @@ std::string ProgramFolder() {
   return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
 }
 
+std::optional<std::string> BoardFolderOf(const std::string &path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0)
+    return std::nullopt;
+  if (S_ISDIR(st.st_mode))
+    return path;
+  const std::size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  for (const char *file : {kInfoFile, kNailsFile, kPinsFile, kPartsFile, kOutlineFile})
+    if (name == file && S_ISREG(st.st_mode))
+      return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+  return std::nullopt;
+}
+
 std::optional<std::string> DroppedFolder(const QMimeData *data) {
   if (!data || !data->hasUrls() || data->urls().size() != 1)
     return std::nullopt;
@@ -44,18 +58,24 @@ std::optional<std::string> DroppedFolder(const QMimeData *data) {
   if (!url.isLocalFile())
     return std::nullopt;
   // The percent-encoded path decodes to the very bytes of the name.
-  const std::string path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
-  struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0)
-    return std::nullopt;
-  if (S_ISDIR(st.st_mode))
-    return path;
-  const std::size_t slash = path.rfind('/');
-  const std::string name = path.substr(slash + 1);
-  for (const char *file : {kInfoFile, kNailsFile, kPinsFile, kPartsFile, kOutlineFile})
-    if (name == file && S_ISREG(st.st_mode))
-      return slash == 0 ? std::string("/") : path.substr(0, slash);
-  return std::nullopt;
+  return BoardFolderOf(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+}
+
+QString OneLine(const std::string &bytes) {
+  QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  for (QChar &c : text) {
+    switch (c.category()) {
+    case QChar::Other_Control:
+    case QChar::Other_Format: // direction overrides too: the name reads as stored
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+      c = QChar::ReplacementCharacter;
+      break;
+    default:
+      break;
+    }
+  }
+  return text;
 }
 
 FolderDrops::FolderDrops(QWidget *target, std::function<void(const std::string &)> load)

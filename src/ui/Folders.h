@@ -19,9 +19,20 @@ namespace kelvo {
 // The folder of the running program, without a trailing separator.
 std::string ProgramFolder();
 
-// The board folder that dropped data stands for: one local folder, or one of
-// the five board files (then its folder). Nothing for anything else.
+// The board folder a path stands for: the folder itself, or the folder of
+// one of the five board files (a regular file). Nothing for anything else,
+// or for a path that is not there.
+std::optional<std::string> BoardFolderOf(const std::string &path);
+
+// The board folder that dropped data stands for: one local file or folder
+// for which BoardFolderOf names one. Nothing for anything else.
 std::optional<std::string> DroppedFolder(const QMimeData *data);
+
+// A folder's path or name as one line of text: bytes that are not UTF-8
+// show as replacement characters, and so do control and format characters
+// (a line break, a tab, a direction override), which would break the line,
+// a menu's columns, or the order the name is read in.
+QString OneLine(const std::string &bytes);
 
 // Makes `target` take drops of what DroppedFolder names, handing the folder
 // to `load`; anything else gets no drop cursor.

@@ -45,8 +45,8 @@ int ExportHeadless(const CommandLine &cl) {
   state->CurSide = side; // the caption names the side drawn
   // --size is in pixels of the picture: drawn at ratio 1, whatever the
   // screens of the session it was started from.
-  const QImage picture =
-      FittedPicture(*state, cl.size, side, CaptionText(*state, QDateTime::currentDateTime(), both), font, both, 1.0);
+  const QImage picture = FittedPicture(*state, cl.size, side, CaptionText(*state, QDateTime::currentDateTime(), both),
+                                       font, both, false, 1.0);
   QString error;
   if (toOutput) {
     // A reader that goes away early is a failed write, not a silent death.

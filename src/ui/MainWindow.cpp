@@ -10,29 +10,36 @@
 #include <QToolButton>
 #include <exception>
 
+#include "ui/AppInfo.h"
 #include "ui/Artwork.h"
 #include "ui/BoardCanvas.h"
 #include "ui/BoardCommands.h"
+#include "ui/BoardGuide.h"
 #include "ui/BoardSession.h"
+#include "ui/CommandMenu.h"
 #include "ui/ComponentSearchDialog.h"
 #include "ui/FindController.h"
+#include "ui/FindWindow.h"
 #include "ui/FolderDialog.h"
 #include "ui/Folders.h"
 #include "ui/HelpWindow.h"
 #include "ui/KeyRouter.h"
 #include "ui/ListsController.h"
+#include "ui/ListsPanel.h"
 #include "ui/MessageBoxes.h"
 #include "ui/NotesController.h"
 #include "ui/PictureCommands.h"
 #include "ui/ProbeSearchDialog.h"
 #include "ui/StatusFields.h"
 #include "ui/ToolStrip.h"
+#include "ui/UserSettings.h"
+#include "ui/ViewModes.h"
 
 namespace kelvo {
 
 MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *parent) : QWidget(parent), state_(state) {
   setObjectName(QStringLiteral("mainWindow"));
-  setWindowTitle(QStringLiteral("Kelvo V1.1.4.1 - Fixture Viewer"));
+  setWindowTitle(ProductCaption());
   setWindowIcon(MakeIcon());
   setGeometry(123, 121, 800, 540);
   setFocusPolicy(Qt::StrongFocus);
@@ -73,6 +80,7 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
   boardCommands_ = std::make_unique<BoardCommands>(state_, *canvas_, *commands_, this);
   finder_ = new FindController(state_, *canvas_, this, [this](const std::function<void()> &work) { RunCommand(work); });
   pictures_ = std::make_unique<PictureCommands>(state_, *canvas_, *commands_, this);
+  viewModes_ = std::make_unique<ViewModes>(state_, *canvas_, *commands_);
   canvas_->SetTrace([this](QPoint at) { finder_->TraceAt(at); });
   lists_ =
       new ListsController(state_, *finder_, dockHost_, [this](const std::function<void()> &work) { RunCommand(work); });
@@ -89,14 +97,42 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
       canvas_->View().Draw(true);
   });
   connect(session_, &BoardSession::BoardShown, commands_, &Commands::SetBoardShown);
+  connect(session_, &BoardSession::BoardShown, this, [this](bool shown) {
+    viewModes_->BoardShown(shown);
+    // Which board is open, read at a glance and told apart from another run's.
+    setWindowTitle(shown ? MainWindowCaption(state_.DataDir) : ProductCaption());
+  });
   connect(session_, &BoardSession::BoardChanged, finder_, &FindController::BoardChanged);
   // A board folder, or one of its files, dropped on the window loads it.
-  new FolderDrops(this, [this](const std::string &folder) {
-    RunCommand([this, &folder] {
-      canvas_->Pointer().EndDrag();
-      session_->LoadFolder(folder);
-    });
-  });
+  new FolderDrops(this, [this](const std::string &folder) { OpenFolder(folder); });
+
+  // While no board shows, the board area says how to get one.
+  guide_ = new BoardGuide(canvas_, &settings::RecentFolders, [this](const std::string &f) { OpenFolder(f); });
+  connect(commands_, &Commands::EnabledChanged, guide_, [this] { guide_->ShowGuide(!commands_->BoardShown()); });
+  // A way to every command that has no button.
+  CommandMenu::Hooks menuHooks;
+  menuHooks.recent = &settings::RecentFolders;
+  menuHooks.openRecent = [this](const std::string &f) { OpenFolder(f); };
+  menuHooks.checked = [this](CommandId id) -> std::optional<bool> {
+    if (id == CommandId::TwoSides)
+      return canvas_->View().TwoSides();
+    if (id == CommandId::BottomFromBelow)
+      return canvas_->View().BottomFromBelow();
+    if (id == CommandId::Names)
+      return state_.ShowNames;
+    return std::nullopt;
+  };
+  menu_ = new CommandMenu(*commands_, std::move(menuHooks), this);
+  toolStrip_->SetMenu(menu_);
+
+  panels_.Register(
+      QStringLiteral("find"), [this] { return finder_->Window() && finder_->Window()->isVisible(); },
+      [this] { finder_->OpenFind(); });
+  panels_.Register(
+      QStringLiteral("commands"), [this] { return help_ && help_->isVisible(); }, [this] { OpenHelp(); });
+  panels_.Register(
+      QStringLiteral("lists"), [this] { return lists_->Panel() && lists_->Panel()->isVisible(); },
+      [this] { lists_->Toggle(); });
   BindCommands();
   LayOut();
 }
@@ -121,13 +157,15 @@ void MainWindow::BindCommands() {
   boardCommands_->BindAll();
   Commands &c = *commands_;
   c.Bind(C::Load, [this] { session_->ChooseFolderAndLoad(); });
+  c.Bind(C::OpenBoard, [this] { session_->OpenBoard(); });
   c.Bind(C::Fit, [this] {
     if (commands_->BoardShown())
       canvas_->Pointer().Fit();
   });
   c.Bind(C::Find, [this] { finder_->OpenFind(); });
   c.Bind(C::PasteReport, [this] { finder_->PasteIntoFind(); });
-  c.Bind(C::TwoSides, [this] { ToggleTwoSides(); });
+  c.Bind(C::TwoSides, [this] { viewModes_->ToggleTwoSides(); });
+  c.Bind(C::BottomFromBelow, [this] { viewModes_->ToggleBottomFromBelow(); });
   c.Bind(C::Export, [this] { pictures_->ExportPicture(); });
   c.Bind(C::Print, [this] { pictures_->PrintPicture(); });
   c.Bind(C::Help, [this] { OpenHelp(); });
@@ -156,13 +194,11 @@ void MainWindow::RunCommand(const std::function<void()> &work) {
   canvas_->View().Flush();
 }
 
-void MainWindow::ToggleTwoSides() {
-  if (!commands_->BoardShown())
-    return; // like the view buttons, it waits for a board
-  BoardView &view = canvas_->View();
-  view.SetTwoSides(!view.TwoSides());
-  view.Draw(true);
-  canvas_->update();
+void MainWindow::OpenFolder(const std::string &folder) {
+  RunCommand([this, &folder] {
+    canvas_->Pointer().EndDrag();
+    session_->LoadFolder(folder);
+  });
 }
 
 void MainWindow::OpenHelp() {
@@ -209,7 +245,14 @@ void MainWindow::ScheduleStartUp() {
     return;
   started_ = true;
   // Out of the activation event itself: the start-up may open a message box.
-  QTimer::singleShot(0, this, [this] { RunCommand([this] { session_->StartUp(); }); });
+  QTimer::singleShot(0, this, [this] {
+    RunCommand([this] {
+      session_->StartUp();
+      // The panels open when the program last ended; the board keeps the keyboard.
+      if (panels_.Restore())
+        activateWindow();
+    });
+  });
 }
 
 void MainWindow::resizeEvent(QResizeEvent *e) {
@@ -238,6 +281,7 @@ void MainWindow::keyPressEvent(QKeyEvent *e) {
 
 void MainWindow::closeEvent(QCloseEvent *e) {
   e->accept();
+  panels_.Save();
   // Closing the main window ends the program, hidden dialogs or not.
   QCoreApplication::quit();
 }

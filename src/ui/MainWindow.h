@@ -1,9 +1,10 @@
 // The main window: the tool strip across the top, the status bar across the
 // bottom and the board canvas between them, with room for panels docked
 // beside the board. It only assembles: the commands live in their table and
-// their units (board commands, the session, find, pictures), the pointer in
-// the canvas; the window routes keys to the table and runs every command in
-// the one error guard.
+// their units (board commands, the session, find, pictures, the view's
+// modes), the pointer in the canvas; the window routes keys to the table,
+// runs every command in the one error guard, and names the board shown in
+// its caption.
 #pragma once
 
 #include <QMainWindow>
@@ -15,6 +16,7 @@
 
 #include "board/BoardState.h"
 #include "ui/Commands.h"
+#include "ui/PanelMemory.h"
 
 class QToolButton;
 
@@ -22,6 +24,8 @@ namespace kelvo {
 
 class BoardCanvas;
 class BoardCommands;
+class BoardGuide;
+class CommandMenu;
 class BoardSession;
 class ComponentSearchDialog;
 class FindController;
@@ -34,6 +38,7 @@ class ProbeSearchDialog;
 class QtSurface;
 class StatusFields;
 class ToolStrip;
+class ViewModes;
 
 class MainWindow : public QWidget {
   Q_OBJECT
@@ -62,6 +67,9 @@ public:
   PictureCommands &Pictures() { return *pictures_; }
   ListsController &Lists() { return *lists_; }
   NotesController &NotesOfBoard() { return *notes_; }
+  ViewModes &Modes() { return *viewModes_; }
+  // Panels register here to be opened again at the next start.
+  PanelMemory &Panels() { return panels_; }
   // The list of commands (F1), made at its first use; null before.
   HelpWindow *Help() const { return help_; }
   // Panels dock here, beside the board.
@@ -85,7 +93,8 @@ private:
   void LayOut();
   void ScheduleStartUp();
   void OpenHelp();
-  void ToggleTwoSides();
+  // Loads a board folder dropped on the window or picked from the recent ones.
+  void OpenFolder(const std::string &folder);
 
   BoardState &state_;
   Commands *commands_ = nullptr;
@@ -99,6 +108,10 @@ private:
   std::unique_ptr<PictureCommands> pictures_;
   ListsController *lists_ = nullptr;
   NotesController *notes_ = nullptr;
+  std::unique_ptr<ViewModes> viewModes_;
+  BoardGuide *guide_ = nullptr;
+  CommandMenu *menu_ = nullptr;
+  PanelMemory panels_;
   HelpWindow *help_ = nullptr;
   bool started_ = false;
 };

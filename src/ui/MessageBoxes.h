@@ -15,6 +15,11 @@ public:
   PlainMessageBox(Icon icon, const QString &title, const QString &text, StandardButtons buttons, QWidget *parent);
 };
 
+// Lays a box's detail text out line for line, never wrapped, the box as wide
+// as its longest line needs (within the screen): a path is read whole. Call
+// after setDetailedText.
+void UnwrapDetails(QMessageBox &box);
+
 // A tooltip string that shows `text` exactly: tooltips take no text format,
 // so the text goes in as escaped rich text, on one line.
 QString PlainToolTip(const QString &text);

@@ -48,7 +48,7 @@ void PictureCommands::ExportPicture() {
 bool PictureCommands::PrintTo(QPrinter &printer) {
   const bool twoSides = canvas_.View().TwoSides();
   return PrintBoard(printer, state_, CaptionText(state_, QDateTime::currentDateTime(), twoSides), window_->font(),
-                    twoSides, canvas_.View().DevicePixelRatio());
+                    twoSides, canvas_.View().BottomFromBelow(), canvas_.View().DevicePixelRatio());
 }
 
 void PictureCommands::PrintPicture() {

@@ -73,7 +73,7 @@ QImage PictureAsShown(const QImage &window, const QRect &area, const QString &ca
 }
 
 QImage FittedPicture(const BoardState &s, QSize size, const SideStr &side, const QString &caption, const QFont &font,
-                     bool twoSides, double ratio) {
+                     bool twoSides, bool bottomFromBelow, double ratio) {
   ratio = device::Usable(ratio);
   auto copy = std::make_unique<BoardState>(s);
   copy->CurSide = side;
@@ -86,6 +86,7 @@ QImage FittedPicture(const BoardState &s, QSize size, const SideStr &side, const
   view.SetDevicePixelRatio(ratio);
   view.SetFont(font);
   view.SetTwoSides(twoSides);
+  view.SetBottomFromBelow(bottomFromBelow);
   view.Resize(size);
   view.PrepareSurfaces();
   FitView(*copy, view.Area(0, kCaptionHeight), twoSides ? Sides::Both : Sides::Viewed);
@@ -99,7 +100,7 @@ QImage FittedPicture(const BoardState &s, QSize size, const SideStr &side, const
 }
 
 bool PrintBoard(QPrinter &printer, const BoardState &s, const QString &caption, const QFont &font, bool twoSides,
-                double screenRatio) {
+                bool bottomFromBelow, double screenRatio) {
   const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
   if (page.isEmpty())
     return false;
@@ -111,7 +112,7 @@ bool PrintBoard(QPrinter &printer, const BoardState &s, const QString &caption, 
   const QSize size(std::max(64, static_cast<int>(page.width() * factor)),
                    std::max(64, static_cast<int>(page.height() * factor)));
   const double ratio = std::max(device::Usable(screenRatio), printer.resolution() >= 300 ? 2.0 : 1.0);
-  const QImage picture = FittedPicture(s, size, s.CurSide, caption, font, twoSides, ratio);
+  const QImage picture = FittedPicture(s, size, s.CurSide, caption, font, twoSides, bottomFromBelow, ratio);
   QPainter p;
   if (!p.begin(&printer))
     return false;

@@ -32,16 +32,17 @@ QImage PictureAsShown(const QImage &window, const QRect &area, const QString &ca
 
 // The board drawn afresh on `side`, or on both sides side by side, fitted
 // into `size` (logical pixels) less the caption strip under it, with what is
-// marked, found and picked, at `ratio` device pixels to a logical one: the
+// marked, found and picked; the bottom seen from below when `bottomFromBelow`,
+// as the window shows it; at `ratio` device pixels to a logical one: the
 // picture is `size` times `ratio` pixels.
 QImage FittedPicture(const BoardState &s, QSize size, const SideStr &side, const QString &caption, const QFont &font,
-                     bool twoSides, double ratio = 1);
+                     bool twoSides, bool bottomFromBelow = false, double ratio = 1);
 
 // Prints the board fitted to the page's printable area, with the caption, at
 // least as sharp as a screen of `screenRatio` shows it. False when the
 // printer cannot be drawn on.
 bool PrintBoard(QPrinter &printer, const BoardState &s, const QString &caption, const QFont &font, bool twoSides,
-                double screenRatio = 1);
+                bool bottomFromBelow = false, double screenRatio = 1);
 
 // A file name to offer: "<folder name>-top-2026-12-14.png" ("-both-" for
 // the two-side view), made of characters any file system takes.

@@ -45,6 +45,16 @@ ToolStrip::ToolStrip(Commands &commands, QWidget *parent) : QFrame(parent), comm
   logo_->setScaledContents(true);
   logo_->setAttribute(Qt::WA_TranslucentBackground);
 
+  menuButton_ = new QToolButton(this);
+  menuButton_->setObjectName(QStringLiteral("menuButton"));
+  menuButton_->setText(QStringLiteral("Menu"));
+  menuButton_->setToolTip(QStringLiteral("Every command, with its keys, and the recent boards"));
+  menuButton_->setFont(barFont);
+  menuButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  menuButton_->setPopupMode(QToolButton::InstantPopup);
+  menuButton_->setAutoRaise(true);
+  menuButton_->setFocusPolicy(Qt::NoFocus);
+
   connect(&commands_, &Commands::EnabledChanged, this, &ToolStrip::FollowEnabled);
   FollowEnabled();
 }
@@ -61,11 +71,19 @@ void ToolStrip::FollowEnabled() {
     b->setEnabled(commands_.Enabled(id));
 }
 
+void ToolStrip::SetMenu(QMenu *menu) { menuButton_->setMenu(menu); }
+
 void ToolStrip::Place(const QRect &where) {
   setGeometry(where);
   const int w = where.width();
   toolBar_->setGeometry(0, 0, std::max(0, w - kLogoWidth), kHeight);
   logo_->setGeometry(w - kLogoWidth, 0, kLogoWidth, kHeight);
+  // Left of the logo; in a window too narrow for both, the fifteen buttons
+  // keep their room and the menu covers the logo's left.
+  const int buttonsEnd = static_cast<int>(buttons_.size()) * kButtonWidth + 4;
+  menuButton_->setGeometry(std::max(buttonsEnd, w - kLogoWidth - kMenuButtonWidth - 2), 2, kMenuButtonWidth,
+                           kHeight - 5);
+  menuButton_->raise();
 }
 
 } // namespace kelvo

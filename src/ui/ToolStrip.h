@@ -1,7 +1,8 @@
 // The strip along the top of the main window: the tool bar with the command
-// table's fifteen buttons, left to right, and the logo at the right end.
-// Buttons follow the commands' enabled state and run their command when
-// clicked; none takes the keyboard focus.
+// table's fifteen buttons, left to right, the logo at the right end, and left
+// of the logo, clear of the fifteen, the menu button that reaches every other
+// command. Buttons follow the commands' enabled state and run their command
+// when clicked; none takes the keyboard focus.
 #pragma once
 
 #include <QFrame>
@@ -10,6 +11,7 @@
 #include "ui/Commands.h"
 
 class QLabel;
+class QMenu;
 class QToolButton;
 
 namespace kelvo {
@@ -21,6 +23,7 @@ public:
   static constexpr int kHeight = 41;
   static constexpr int kLogoWidth = 112;
   static constexpr int kButtonWidth = 43;
+  static constexpr int kMenuButtonWidth = 56;
 
   ToolStrip(Commands &commands, QWidget *parent);
 
@@ -29,6 +32,9 @@ public:
 
   // The button with that object name; null when there is none.
   QToolButton *Button(const QString &name) const;
+  // The menu the menu button opens.
+  void SetMenu(QMenu *menu);
+  QToolButton *MenuButton() const { return menuButton_; }
 
 private:
   void FollowEnabled();
@@ -36,6 +42,7 @@ private:
   Commands &commands_;
   QFrame *toolBar_ = nullptr;
   QLabel *logo_ = nullptr;
+  QToolButton *menuButton_ = nullptr;
   std::vector<std::pair<CommandId, QToolButton *>> buttons_;
 };
 

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <mutex>
 
+#include <QStringList>
+#include <QVariant>
+#include <algorithm>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,5 +152,68 @@ QString SetValue(const QString &key, const QVariant &value) {
 bool ShowNames() { return Value(QStringLiteral("showNames"), false).toBool(); }
 
 void SetShowNames(bool on) { SetValue(QStringLiteral("showNames"), on); }
+
+std::vector<std::string> WithRecentFirst(const std::vector<std::string> &list, const std::string &folder,
+                                         std::size_t limit) {
+  std::vector<std::string> recent;
+  const auto add = [&](const std::string &path) {
+    const std::string f = BoardFolder(path);
+    if (!f.empty() && recent.size() < limit && std::find(recent.begin(), recent.end(), f) == recent.end())
+      recent.push_back(f);
+  };
+  add(folder);
+  for (const std::string &path : list)
+    add(path);
+  return recent;
+}
+
+namespace {
+
+// Runs `work` on the settings when the file can be used; nothing otherwise.
+void WithSettings(const std::function<void(QSettings &)> &work) {
+  if (!Problem().isEmpty())
+    return;
+  QSettings s(Name(), QSettings::IniFormat);
+  work(s);
+  s.sync();
+}
+
+} // namespace
+
+std::vector<std::string> RecentFolders() {
+  // The file may have been edited by hand: whatever it holds is taken as
+  // paths, kept to the rule.
+  std::vector<std::string> stored;
+  WithSettings([&](QSettings &settings) {
+    const int n = settings.beginReadArray(QStringLiteral("recentFolders"));
+    for (int i = 0; i < n && i < 1000; ++i) {
+      settings.setArrayIndex(i);
+      stored.push_back(settings.value(QStringLiteral("path")).toByteArray().toStdString());
+    }
+    settings.endArray();
+  });
+  return WithRecentFirst(stored, {});
+}
+
+void AddRecentFolder(const std::string &folder) {
+  const std::vector<std::string> recent = WithRecentFirst(RecentFolders(), folder);
+  WithSettings([&](QSettings &settings) {
+    settings.remove(QStringLiteral("recentFolders"));
+    settings.beginWriteArray(QStringLiteral("recentFolders"), static_cast<int>(recent.size()));
+    for (std::size_t i = 0; i < recent.size(); ++i) {
+      settings.setArrayIndex(static_cast<int>(i));
+      settings.setValue(QStringLiteral("path"), QByteArray::fromStdString(recent[i]));
+    }
+    settings.endArray();
+  });
+}
+
+bool TwoSidesChosen() { return Value(QStringLiteral("view/twoSides"), false).toBool(); }
+void SetTwoSidesChosen(bool on) { SetValue(QStringLiteral("view/twoSides"), on); }
+bool BottomFromBelowChosen() { return Value(QStringLiteral("view/bottomFromBelow"), false).toBool(); }
+void SetBottomFromBelowChosen(bool on) { SetValue(QStringLiteral("view/bottomFromBelow"), on); }
+
+QStringList OpenPanels() { return Value(QStringLiteral("panels/open"), QStringList()).toStringList(); }
+void SetOpenPanels(const QStringList &names) { SetValue(QStringLiteral("panels/open"), names); }
 
 } // namespace kelvo::settings

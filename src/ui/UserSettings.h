@@ -1,6 +1,8 @@
 // What the program remembers between runs, in the user's settings
 // (~/.config/kelvo/kelvo.conf, under $XDG_CONFIG_HOME when it is set): the
-// board folder loaded last, for --last.
+// board folder loaded last, for --last; the board folders loaded recently;
+// the view's choices (the two-side view, the bottom seen from below, names on
+// the board) and the panels that were open.
 //
 // The file is opened only when it is an ordinary file that can be read and
 // written and reads as settings, or when there is none yet. A named pipe
@@ -10,8 +12,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace kelvo {
 
@@ -40,6 +45,29 @@ QString SetValue(const QString &key, const QVariant &value);
 // Whether names are drawn on the board; off until the user turns them on.
 bool ShowNames();
 void SetShowNames(bool on);
+
+// How many recent board folders are kept.
+inline constexpr std::size_t kRecentFolders = 10;
+
+// The board folders that loaded, newest first, each once, at most
+// kRecentFolders; as bytes, each ending with the separator.
+std::vector<std::string> RecentFolders();
+// `folder` put first among them.
+void AddRecentFolder(const std::string &folder);
+// The rule itself: `folder` first, then `list` without it (folders compared
+// as board folders), cut to `limit`. Empty paths are dropped.
+std::vector<std::string> WithRecentFirst(const std::vector<std::string> &list, const std::string &folder,
+                                         std::size_t limit = kRecentFolders);
+
+// The view's choices; both off until the user turns them on.
+bool TwoSidesChosen();
+void SetTwoSidesChosen(bool on);
+bool BottomFromBelowChosen();
+void SetBottomFromBelowChosen(bool on);
+
+// The names of the panels that were open when the program last ended.
+QStringList OpenPanels();
+void SetOpenPanels(const QStringList &names);
 
 } // namespace settings
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "view/Mapping.h"
 #include "view/Panes.h"
 #include "view/Transforms.h"
 
@@ -153,6 +154,19 @@ bool FitBounds(BoardState &s, const DrawArea &area, const Bounds &b, std::int32_
     return false;
   CentreOnBounds(s, area, b);
   return true;
+}
+
+bool WhollyVisible(BoardState &s, const DrawArea &area, Sides sides) {
+  const std::optional<Bounds> b = ViewBounds(s, sides);
+  if (!b)
+    return true;
+  if (!HasUsableScale(s))
+    return false;
+  const std::int64_t right = static_cast<std::int64_t>(area.left) + area.width;
+  const std::int64_t bottom = static_cast<std::int64_t>(area.top) + area.height;
+  const auto inside = [](std::int32_t p, std::int64_t from, std::int64_t to) { return p >= from && p < to; };
+  return inside(ToScreen(s, b->left), area.left, right) && inside(ToScreen(s, b->right), area.left, right) &&
+         inside(ToScreen(s, b->top), area.top, bottom) && inside(ToScreen(s, b->bottom), area.top, bottom);
 }
 
 bool FitView(BoardState &s, const DrawArea &area, Sides sides) {

@@ -81,6 +81,11 @@ void PanPixels(BoardState &s, double dx, double dy);
 // changed, when there is nothing to fit or no room for it.
 bool FitView(BoardState &s, const DrawArea &area, Sides sides = Sides::Viewed);
 
+// Whether what the view shows (ViewBounds) lies wholly inside `area` at the
+// present Scale and coordinates. True when there is nothing to show; false
+// without a usable Scale.
+bool WhollyVisible(BoardState &s, const DrawArea &area, Sides sides = Sides::Viewed);
+
 // Brings the middle of `b` to the middle of `area`, keeping the scale.
 void CentreOnBounds(BoardState &s, const DrawArea &area, const Bounds &b);
 

@@ -4,11 +4,11 @@
 
 namespace kelvo {
 
-TwoSideLayout TwoSides(std::int32_t clientWidth, std::int32_t clientHeight) {
+TwoSideLayout TwoSides(std::int32_t clientWidth, std::int32_t clientHeight, bool bottomFromBelow) {
   const std::int32_t width = std::max<std::int32_t>(0, (clientWidth - kPaneDivider) / 2);
   TwoSideLayout layout;
   layout.top = Pane{0, width, clientHeight, false, kTop};
-  layout.bottom = Pane{width + kPaneDivider, width, clientHeight, true, kBottom};
+  layout.bottom = Pane{width + kPaneDivider, width, clientHeight, bottomFromBelow, kBottom};
   return layout;
 }
 
@@ -29,7 +29,11 @@ Point FromPane(const Pane &pane, Point local) {
   return {Clamp32(x + pane.left), local.y};
 }
 
-const char *PaneTitle(const Pane &pane) { return pane.mirrored ? "Bottom, seen from below" : "Top"; }
+const char *PaneTitle(const Pane &pane) {
+  if (pane.mirrored)
+    return kBottomFromBelowTitle;
+  return pane.side == kBottom ? "Bottom" : "Top";
+}
 
 std::int32_t MirroredSurface::Mirror(std::int32_t x) const {
   return Clamp32(static_cast<std::int64_t>(width_) - 1 - x);

@@ -1,10 +1,13 @@
 // The two-side view: the drawing area split into two panes side by side, the
-// top side on the left and the bottom side on the right as seen from below,
-// mirrored left to right. Both panes share the board's coordinates and Scale,
-// so every view command moves them together: a board point lies at the same
-// height in both and at mirrored places across. Within a pane the board's own
+// top side on the left and the bottom side on the right, seen through from
+// the top as the single view shows it or, when the user asks, seen from below
+// (mirrored left to right). Both panes share the board's coordinates and
+// Scale, so every view command moves them together: a board point lies at the
+// same height in both, and as far from the panes' left edges, or, seen from
+// below, as far from the divider on either side. Within a pane the board's own
 // mapping holds, in the pane's own pixels; these helpers carry pixels and
-// drawing between the window and a pane.
+// drawing between the window and a pane, and the mirrored surface also serves
+// the bottom side shown alone seen from below.
 #pragma once
 
 #include <cstdint>
@@ -28,12 +31,12 @@ struct Pane {
 
 struct TwoSideLayout {
   Pane top;    // on the left
-  Pane bottom; // on the right, mirrored
+  Pane bottom; // on the right, mirrored when seen from below
 };
 
 // The panes of a client area of the given size: two of the same width, the
-// divider between them.
-TwoSideLayout TwoSides(std::int32_t clientWidth, std::int32_t clientHeight);
+// divider between them; the bottom pane mirrored when `bottomFromBelow`.
+TwoSideLayout TwoSides(std::int32_t clientWidth, std::int32_t clientHeight, bool bottomFromBelow);
 
 // The pane that holds client column x; null on the divider or outside.
 const Pane *PaneAt(const TwoSideLayout &layout, std::int32_t x);
@@ -42,8 +45,10 @@ const Pane *PaneAt(const TwoSideLayout &layout, std::int32_t x);
 Point ToPane(const Pane &pane, Point client);
 Point FromPane(const Pane &pane, Point local);
 
-// The text a pane shows of its side: "Top", "Bottom, seen from below".
+// The text a pane shows of its side: "Top", "Bottom", or "Bottom, seen from
+// below" when mirrored. The bottom side shown alone mirrored says the same.
 const char *PaneTitle(const Pane &pane);
+inline constexpr const char *kBottomFromBelowTitle = "Bottom, seen from below";
 
 // Draws a mirrored pane: every x of a shape becomes width - 1 - x, and text
 // keeps reading left to right, ending where it would have begun. Everything

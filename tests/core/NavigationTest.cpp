@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -267,6 +268,67 @@ TEST(FitView, NothingOnTheSideOrNoRoomChangesNothing) {
   EXPECT_EQ(s->Pins[1].X, x);
   EXPECT_EQ(s->Scale, 10000);
 }
+
+// ------------------------------------------------------------------ wholly visible
+
+// Whether the view shows all it has: the two-side view asks it on entry, to
+// fit only a board that is cut off.
+struct VisibleCase {
+  const char *name;
+  std::function<void(BoardState &)> arrange;
+  Sides sides;
+  bool visible;
+};
+std::ostream &operator<<(std::ostream &os, const VisibleCase &c) { return os << c.name; }
+
+class WhollyVisibleTest : public ::testing::TestWithParam<VisibleCase> {};
+
+TEST_P(WhollyVisibleTest, TellsWhetherEveryPointOfTheExtentLiesInTheArea) {
+  auto s = Board();
+  GetParam().arrange(*s);
+  EXPECT_EQ(WhollyVisible(*s, kArea, GetParam().sides), GetParam().visible);
+}
+
+// At Scale 10000 the top outline spans pixels 0..1536 by 0..819: its top
+// rows lie under the tool strip (the area starts at row 41).
+INSTANTIATE_TEST_SUITE_P(
+    Table, WhollyVisibleTest,
+    ::testing::Values(
+        VisibleCase{"TopRowsUnderTheToolStrip", [](BoardState &) {}, Sides::Viewed, false},
+        VisibleCase{"MovedDownIntoTheArea", [](BoardState &s) { PanPixels(s, 0, 41); }, Sides::Viewed, true},
+        VisibleCase{"FittedBothSides", [](BoardState &s) { FitView(s, kArea, Sides::Both); }, Sides::Both, true},
+        VisibleCase{"OnePixelPastTheRightEdge",
+                    [](BoardState &s) {
+                      PanPixels(s, 0, 41);
+                      PanPixels(s, 1920 - 1536, 0); // the right edge at pixel 1920, one past the last column
+                    },
+                    Sides::Viewed, false},
+        VisibleCase{"OnTheLastColumn",
+                    [](BoardState &s) {
+                      PanPixels(s, 0, 41);
+                      PanPixels(s, 1919 - 1536, 0);
+                    },
+                    Sides::Viewed, true},
+        // The bottom side alone fits; with the top, reaching past the
+        // area's right edge, it does not.
+        VisibleCase{"TheBottomAloneFits",
+                    [](BoardState &s) {
+                      s.CurSide = kBottom;
+                      PanPixels(s, 0, 41);
+                      s.Outline[3].X = 25000; // 2500 pixels: past the area's 1920
+                    },
+                    Sides::Viewed, true},
+        VisibleCase{"WithTheTopItDoesNot",
+                    [](BoardState &s) {
+                      s.CurSide = kBottom;
+                      PanPixels(s, 0, 41);
+                      s.Outline[3].X = 25000;
+                    },
+                    Sides::Both, false},
+        VisibleCase{"NoUsableScale", [](BoardState &s) { s.Scale = 0; }, Sides::Viewed, false},
+        VisibleCase{"NothingToShow", [](BoardState &s) { s.PinCount = s.NailCount = s.PartCount = s.OutlineCount = 0; },
+                    Sides::Both, true}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------ hover
 

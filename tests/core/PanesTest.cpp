@@ -32,24 +32,27 @@ struct LayoutCase {
 };
 
 TEST(TwoSideLayout, TwoPanesOfOneWidthWithTheDividerBetween) {
-  for (const LayoutCase &c : {LayoutCase{1920, 958, 961}, LayoutCase{1923, 960, 963}, LayoutCase{1924, 960, 963},
-                              LayoutCase{3, 0, 3}, LayoutCase{0, 0, 3}}) {
-    SCOPED_TRACE(c.client);
-    const TwoSideLayout l = TwoSides(c.client, 700);
-    EXPECT_EQ(l.top.left, 0);
-    EXPECT_EQ(l.top.width, c.width);
-    EXPECT_EQ(l.bottom.width, c.width);
-    EXPECT_EQ(l.bottom.left, c.bottomLeft);
-    EXPECT_EQ(l.top.height, 700);
-    EXPECT_FALSE(l.top.mirrored);
-    EXPECT_TRUE(l.bottom.mirrored);
-    EXPECT_EQ(l.top.side, kTop);
-    EXPECT_EQ(l.bottom.side, kBottom);
+  for (const bool fromBelow : {false, true}) {
+    for (const LayoutCase &c : {LayoutCase{1920, 958, 961}, LayoutCase{1923, 960, 963}, LayoutCase{1924, 960, 963},
+                                LayoutCase{3, 0, 3}, LayoutCase{0, 0, 3}}) {
+      SCOPED_TRACE(c.client);
+      const TwoSideLayout l = TwoSides(c.client, 700, fromBelow);
+      EXPECT_EQ(l.top.left, 0);
+      EXPECT_EQ(l.top.width, c.width);
+      EXPECT_EQ(l.bottom.width, c.width);
+      EXPECT_EQ(l.bottom.left, c.bottomLeft);
+      EXPECT_EQ(l.top.height, 700);
+      // Only the bottom pane is ever mirrored, and only seen from below.
+      EXPECT_FALSE(l.top.mirrored);
+      EXPECT_EQ(l.bottom.mirrored, fromBelow);
+      EXPECT_EQ(l.top.side, kTop);
+      EXPECT_EQ(l.bottom.side, kBottom);
+    }
   }
 }
 
 TEST(TwoSideLayout, AColumnBelongsToOnePaneOrToNone) {
-  const TwoSideLayout l = TwoSides(1920, 1000); // panes 0..957 and 961..1918
+  const TwoSideLayout l = TwoSides(1920, 1000, true); // panes 0..957 and 961..1918
   struct {
     std::int32_t x;
     const Pane *pane;
@@ -68,8 +71,8 @@ TEST(TwoSideLayout, AColumnBelongsToOnePaneOrToNone) {
   }
 }
 
-TEST(TwoSideLayout, PanePixelsGoBothWaysAndTheBottomPaneRunsRightToLeft) {
-  const TwoSideLayout l = TwoSides(1920, 1000);
+TEST(TwoSideLayout, PanePixelsGoBothWaysAndTheBottomPaneSeenFromBelowRunsRightToLeft) {
+  const TwoSideLayout l = TwoSides(1920, 1000, true), through = TwoSides(1920, 1000, false);
   struct {
     const Pane *pane;
     Point client, local;
@@ -77,7 +80,10 @@ TEST(TwoSideLayout, PanePixelsGoBothWaysAndTheBottomPaneRunsRightToLeft) {
                {&l.top, {957, 9}, {957, 9}},
                {&l.bottom, {961, 7}, {957, 7}},
                {&l.bottom, {1918, 7}, {0, 7}},
-               {&l.bottom, {1200, 300}, {718, 300}}};
+               {&l.bottom, {1200, 300}, {718, 300}},
+               {&through.bottom, {961, 7}, {0, 7}},
+               {&through.bottom, {1918, 7}, {957, 7}},
+               {&through.bottom, {1200, 300}, {239, 300}}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.client.x);
     EXPECT_EQ(ToPane(*c.pane, c.client), c.local);
@@ -85,6 +91,8 @@ TEST(TwoSideLayout, PanePixelsGoBothWaysAndTheBottomPaneRunsRightToLeft) {
   }
   EXPECT_STREQ(PaneTitle(l.top), "Top");
   EXPECT_STREQ(PaneTitle(l.bottom), "Bottom, seen from below");
+  EXPECT_STREQ(PaneTitle(through.top), "Top");
+  EXPECT_STREQ(PaneTitle(through.bottom), "Bottom");
 }
 
 // ------------------------------------------------------------------ the mirrored mapping
@@ -147,7 +155,7 @@ TEST_F(PanesTest, ABoardPointLiesAtOneHeightAndAtMirroredPlacesInThePanes) {
     EXPECT_EQ(*t, (std::array<std::int32_t, 4>{x, y, x + 20, y - 20}));
     EXPECT_EQ(*b, (std::array<std::int32_t, 4>{kWidth - 1 - x, y, kWidth - 1 - (x + 20), y - 20}));
     // In client pixels: one height, and as far from the divider on either side.
-    const TwoSideLayout l = TwoSides(2 * kWidth + kPaneDivider, 800);
+    const TwoSideLayout l = TwoSides(2 * kWidth + kPaneDivider, 800, true);
     const Point inTop = FromPane(l.top, {x, y});
     const Point inBottom{l.bottom.left + (*b)[0], (*b)[1]};
     EXPECT_EQ(inTop.y, inBottom.y);
@@ -178,7 +186,7 @@ TEST_F(PanesTest, TextInTheMirroredPaneStillReadsLeftToRightAndEndsWhereItWouldH
 TEST_F(PanesTest, AClickInAPanePicksOnThatPanesSideAndMarksItThere) {
   AddPin(MakePin("U1", 1, 100, 200, "T", "SIG", 7));
   AddPin(MakePin("R2", 2, 100, 200, "B", "GND", 8));
-  const TwoSideLayout l = TwoSides(2 * kWidth + kPaneDivider, 800);
+  const TwoSideLayout l = TwoSides(2 * kWidth + kPaneDivider, 800, true);
   struct {
     const Pane *pane;
     Point client;

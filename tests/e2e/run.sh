@@ -9,6 +9,9 @@ kelvo_bin=$1
 board_writer=$2
 convert=/usr/bin/convert
 work=$(mktemp -d /tmp/kelvo-e2e-XXXXXX)
+# What the program remembers (recent boards, the view's choices) starts
+# afresh with every run.
+export XDG_CONFIG_HOME=$work/config
 shots=${KELVO_E2E_SHOTS:-$work/shots}
 mkdir -p "$shots"
 # The programs started here remember what they load: in folders of the run's
@@ -42,6 +45,10 @@ sleep 0.3
 
 app_pid=
 win=
+app_dir=
+# The main window's caption ends with the product and version; the board's
+# folder name comes first. Boxes are titled "Kelvo" alone.
+main_name='Kelvo V1\.1\.4\.1 - Fixture Viewer$'
 
 # Polls `cmd` every 50 ms for up to `secs` seconds.
 poll() {
@@ -58,6 +65,7 @@ poll() {
 # Starts a copy of the program in its own folder holding the given board.
 start_app() { # board-kind [file to remove] [folder name]
   local dir=$work/${3:-app-$RANDOM}
+  app_dir=$dir
   mkdir -p "$dir"
   cp "$kelvo_bin" "$dir/kelvo"
   "$board_writer" "$dir" "$1" || return 1
@@ -65,8 +73,8 @@ start_app() { # board-kind [file to remove] [folder name]
   (cd / && exec "$dir/kelvo") >"$work/app.log" 2>&1 &
   app_pid=$!
   pids+=("$app_pid")
-  poll 10 eval "xdotool search --onlyvisible --name '^Kelvo V1' >/dev/null 2>&1" || return 1
-  win=$(xdotool search --onlyvisible --name '^Kelvo V1' 2>/dev/null | head -n1)
+  poll 10 eval 'xdotool search --onlyvisible --name "$main_name" >/dev/null 2>&1' || return 1
+  win=$(xdotool search --onlyvisible --name "$main_name" 2>/dev/null | head -n1)
   [[ -n $win ]]
 }
 
@@ -143,6 +151,8 @@ if start_app --e2e; then
   check "start-up shows the outline, a box, a pin and a nail in their colours" \
     poll 10 eval 'is_colour 800 100 $RED && near 400 400 0 $GREY && near 351 449 2 0,0,255 && near 601 449 2 0,0,255'
   snap && cp "$work/snap.png" "$shots/start.png"
+  check "the caption names the board folder" \
+    test "$(xdotool getwindowname "$win")" = "$(basename "$app_dir") — Kelvo V1.1.4.1 - Fixture Viewer"
 
   click_at 351 449
   check "a left click on a pin marks it in lime" poll 5 is_near 351 449 2 "$LIME"
@@ -283,22 +293,48 @@ else
 fi
 
 # Both sides at once: Ctrl+B splits the board area into the top on the left
-# and the bottom on the right, mirrored as seen from below. In its pane's own
-# pixels the bottom outline runs along y 200 and R1's pin (8100, 5100) lies
-# at (810, 510); a pane column x shows at window column right - x.
+# and the bottom on the right, seen through from the top as the single view
+# shows it. The board, wider than a pane, is fitted on entering: both sides
+# span (1000, 1000)-(15000, 9000), centred on (8000, 5000) in the left pane's
+# board area. Ctrl+M shows the bottom seen from below: a pane column x then
+# shows at window column right - x.
+two_side_fit() { # prints: pane-width scale centre-x centre-y
+  local w h
+  w=$(xwininfo -id "$win" | awk '/Width:/ {print $2}')
+  h=$(xwininfo -id "$win" | awk '/Height:/ {print $2}')
+  awk -v w="$w" -v h="$h" 'BEGIN {
+    pane = int((w - 3) / 2); ah = h - 41 - 21
+    s = 14000 * 1024 / (pane - 32); t = 8000 * 1024 / (ah - 32); if (t > s) s = t
+    s = int(s) + (s > int(s))
+    print pane, s, pane / 2, 41 + ah / 2
+  }'
+}
+# The pane pixel of world (x, y) once fitted, as "px py".
+fitted_at() { # x y
+  awk -v x="$1" -v y="$2" -v s="$scale" -v cx="$cx" -v cy="$cy" \
+    'BEGIN { print int((x - 8000) * 1024 / s + cx), int((y - 5000) * 1024 / s + cy) }'
+}
 if start_app --e2e; then
   poll 10 eval 'is_colour 800 100 $RED' || true
   key ctrl+b
-  width=$(xwininfo -id "$win" | awk '/Width:/ {print $2}')
-  pane=$(((width - 3) / 2))
+  read -r pane scale cx cy < <(two_side_fit)
   right=$((pane + 3 + pane - 1))
-  check "Ctrl+B shows the top on the left and the bottom mirrored on the right" \
-    poll 5 eval 'is_colour $((pane + 1)) 500 96,96,96 && is_colour 800 100 $RED && is_colour $((right - 800)) 200 $RED'
-  click_at $((right - 811)) 509
-  check "a click in the bottom pane picks the bottom pin there" poll 5 is_near $((right - 810)) 510 2 "$LIME"
+  read -r tlx tly < <(fitted_at 1000 5000) # the top outline's left edge
+  read -r blx bly < <(fitted_at 2000 5000) # the bottom outline's left edge
+  read -r rx ry < <(fitted_at 8100 5100)   # R1's pin
+  check "Ctrl+B fits both sides side by side, the bottom seen through from the top" \
+    poll 5 eval 'is_colour $((pane + 1)) 500 96,96,96 && near $tlx $tly 1 $RED && near $((pane + 3 + blx)) $bly 1 $RED'
+  click_at $((pane + 3 + rx + 1)) $((ry - 1))
+  check "a click in the bottom pane picks the bottom pin there" poll 5 is_near $((pane + 3 + rx)) "$ry" 3 "$LIME"
   snap && cp "$work/snap.png" "$shots/two-sides.png"
+  key ctrl+m
+  check "Ctrl+M shows the bottom pane seen from below" \
+    poll 5 eval 'near $((right - blx)) $bly 1 $RED && is_near $((right - rx)) $ry 3 $LIME && ! near $((pane + 3 + rx)) $ry 3 $LIME'
+  snap && cp "$work/snap.png" "$shots/two-sides-from-below.png"
+  key ctrl+m
   key ctrl+b
-  check "Ctrl+B again shows the top alone" poll 5 eval 'is_colour 800 100 $RED && ! near $((pane + 1)) 500 0 96,96,96'
+  check "Ctrl+B again shows the top alone as it was before" \
+    poll 5 eval 'is_colour 800 100 $RED && ! near $((pane + 1)) 500 0 96,96,96'
   stop_app
 else
   check "the program starts for the two-side checks" false
@@ -323,6 +359,12 @@ if start_app --e2e Pins.pos; then
     box=$(xdotool search --onlyvisible --name '^Kelvo$' | head -n1)
     check "a missing file says Files not find!" test "$(box_text "$box")" = "Files not find!"
     xdotool windowactivate --sync "$box" key Return
+    check "with no board the caption is the product's alone" \
+      test "$(xdotool getwindowname "$win")" = "Kelvo V1.1.4.1 - Fixture Viewer"
+    # The guidance is light grey text on the board area's black.
+    check "the empty board area tells how to get a board" \
+      poll 5 eval 'snap && [[ $(count_colour 200,200,200) -gt 100 ]]'
+    snap && cp "$work/snap.png" "$shots/no-board.png"
   else
     check "a missing file shows a box" false
   fi

@@ -79,8 +79,14 @@ class DeviceRatioTest : public QObject, kelvo::test::WindowOnBoard {
     state->Scale = kScale;
     QCOMPARE(MarkerSize(*state), kMarker);
     form->Run(CommandId::Redraw);
-    if (twoSides)
-      form->Run(CommandId::TwoSides);
+    if (twoSides) {
+      // Both panes as the view lays them out, the bottom seen from below
+      // (the mirrored way through the panes), at the view the cases reckon
+      // with: not the fit that entering through the command may make.
+      form->Canvas().View().SetBottomFromBelow(true);
+      form->Canvas().View().SetTwoSides(true);
+      form->Run(CommandId::Redraw);
+    }
     QCOMPARE(form->Canvas().View().TwoSides(), twoSides);
     ratio_ = form->Canvas().View().DevicePixelRatio();
     // The run gives the ratio it says it gives: otherwise every case here
@@ -148,7 +154,7 @@ class DeviceRatioTest : public QObject, kelvo::test::WindowOnBoard {
     const std::int32_t px = ToScreen(*state, state->Pins[k].X), py = ToScreen(*state, state->Pins[k].Y);
     if (!twoSides || !(state->Pins[k].Side == kBottom))
       return {QRect(QPoint(px, py - kMarker), QPoint(px + kMarker, py)), 0};
-    const Pane bottom = TwoSides(form->width(), form->height()).bottom;
+    const Pane bottom = TwoSides(form->width(), form->height(), true).bottom;
     const int right = bottom.width - 1 - px, left = right - kMarker;
     return {QRect(QPoint(left, py - kMarker), QPoint(right, py)), BottomPaneOrigin()};
   }
@@ -346,7 +352,7 @@ private slots:
       ++x;
     const int paneWidth = x;
     // As many device pixels as have their centres in the logical columns.
-    const int w = TwoSides(form->width(), form->height()).top.width;
+    const int w = TwoSides(form->width(), form->height(), true).top.width;
     const auto devicePixels = [&](int from, int to) {
       int n = 0;
       for (int d = 0; d < img.width(); ++d)

@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableView>
 #include <QTest>
 #include <QTextBlock>
@@ -95,6 +96,8 @@ class FindTest : public QObject, kelvo::test::WindowOnBoard {
   }
 
 private slots:
+  // A view mode one test turns on is remembered: each starts from none.
+  void init() { QSettings(QStringLiteral("kelvo"), QStringLiteral("kelvo")).clear(); }
   void cleanup() { CloseWindow(); }
 
   void ctrlFOpensAWindowThatLeavesTheBoardLive() {
@@ -225,6 +228,27 @@ private slots:
     QCOMPARE(form->StatusText(3), QStringLiteral("Probe:163"));
     QVERIFY(!state->SelIsPin);
     QCOMPARE(state->SelIndex, 1u);
+  }
+
+  // Seen from below, the board's own pixels run right to left: the part the
+  // find window leaves free is still the part on screen that it leaves free.
+  void aRowSeenFromBelowIsShownInThePartTheWindowLeavesFree() {
+    Start();
+    QTest::keyClick(form.get(), Qt::Key_M, Qt::ControlModifier);
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+    Type(QStringLiteral("R12.2"));
+    const int findLeft = form->width() * 2 / 5;
+    Find()->move(form->mapToGlobal(QPoint(findLeft, 100)));
+    QTRY_COMPARE(form->mapFromGlobal(Find()->frameGeometry().topLeft()).x(), findLeft);
+    auto *list = Find()->findChild<QTableView *>(QStringLiteral("findResults"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(Rows()->index(0, 0)).center());
+    QVERIFY(state->CurSide == kBottom);
+    QVERIFY(form->Canvas().View().MirrorsSingleView());
+    const int shownX = form->width() - 1 - PinPixel(5).x();
+    QVERIFY2(std::abs(shownX - findLeft / 2) <= 1, qPrintable(QString::number(shownX)));
+    QCOMPARE(form->StatusText(0), QStringLiteral("Part:R12"));
+    // Picked where it is shown.
+    QVERIFY(CountNear(Image(), QPoint(shownX, PinPixel(5).y()), 4, QColor(0, 255, 0)) > 0);
   }
 
   void theHighlightStaysThroughViewCommandsUntilClearOrClose_data() {

@@ -1,11 +1,14 @@
 // The whole key map through the router, without a window: which command each
 // key runs with a board shown and without one; and the list of commands (F1)
-// telling the truth: every key a row names runs that row's command.
+// and the menu of the tool strip telling the truth: every key a row or an
+// item names runs that row's command.
+#include <QAction>
 #include <QTableWidget>
 #include <QTest>
 #include <map>
 #include <optional>
 
+#include "ui/CommandMenu.h"
 #include "ui/Commands.h"
 #include "ui/HelpWindow.h"
 #include "ui/KeyRouter.h"
@@ -113,6 +116,7 @@ private slots:
         {"Ctrl+P", C::Print, C::Print},  {"Ctrl+D", C::Names, C::Names},
         {"Ctrl+L", C::Lists, C::Lists},  {"Ctrl+C", C::Copy, C::Copy},
         {"Ctrl+N", C::Note, C::Note},    {"F5", C::RefreshNotes, C::RefreshNotes}, {"Ctrl+Q", none, none},
+        {"Ctrl+O", C::OpenBoard, C::OpenBoard}, {"Ctrl+M", C::BottomFromBelow, C::BottomFromBelow},
     };
     // clang-format on
     for (const Row &r : rows)
@@ -172,6 +176,84 @@ private slots:
       }
     }
     QVERIFY(keysChecked > 30);
+  }
+
+  // The menu holds every command that has no tool button and is not the
+  // pointer's alone, once each, in the list's order; each item names the
+  // keys of its command, and each of those keys runs that very command. An
+  // item is enabled as its command can run.
+  void theMenuListsEveryCommandWithoutAButtonWithTheKeysTheRouterUses_data() {
+    QTest::addColumn<bool>("boardShown");
+    QTest::newRow("a board shown") << true;
+    QTest::newRow("no board") << false;
+  }
+
+  void theMenuListsEveryCommandWithoutAButtonWithTheKeysTheRouterUses() {
+    QFETCH(bool, boardShown);
+    Commands commands([](const std::function<void()> &work) { work(); });
+    std::vector<C> ran;
+    for (const Command &c : CommandTable())
+      commands.Bind(c.id, [&ran, id = c.id] { ran.push_back(id); });
+    commands.SetBoardShown(boardShown);
+    CommandMenu menu(commands, {});
+    std::vector<C> expected, listed;
+    for (const Command &c : CommandTable())
+      if (c.button == 0 && c.runnable)
+        expected.push_back(c.id);
+    int keysChecked = 0;
+    for (QAction *item : menu.actions()) {
+      const std::optional<C> id = CommandMenu::CommandOfItem(item);
+      if (!id)
+        continue;
+      listed.push_back(*id);
+      const Command &command = CommandOf(*id);
+      const QStringList parts = item->text().split(QLatin1Char('\t'));
+      QCOMPARE(parts.size(), 2);
+      QCOMPARE(parts[0], QString::fromLatin1(command.title));
+      QCOMPARE(parts[1], KeysText(command));
+      for (const QString &said : parts[1].split(QStringLiteral(", "))) {
+        if (QString::fromLatin1(command.gesture).contains(said))
+          continue;
+        const bool onlyWithoutBoard = said.endsWith(QLatin1String(" with no board"));
+        const QString key = onlyWithoutBoard ? said.left(said.size() - 14) : said;
+        QCOMPARE(Name(Route(key, !onlyWithoutBoard)), QString::fromLatin1(command.title));
+        ++keysChecked;
+      }
+      QCOMPARE(item->isEnabled(), commands.Runnable(*id));
+      QCOMPARE(item->isEnabled(), boardShown || !command.needsBoard);
+    }
+    QCOMPARE(listed, expected);
+    QVERIFY(keysChecked >= static_cast<int>(expected.size()));
+    // An item runs its own command.
+    for (QAction *item : menu.actions())
+      if (CommandMenu::CommandOfItem(item) == C::Find)
+        item->trigger();
+    QCOMPARE(ran, std::vector<C>{C::Find});
+  }
+
+  // Recent boards in the menu: newest first, each opening its folder as
+  // stored; a name shows as one line of itself, its "&" and tab no markup.
+  void theMenuOpensTheRecentBoardsAsTheyAreNamed() {
+    Commands commands([](const std::function<void()> &work) { work(); });
+    const std::vector<std::string> recent = {"/boards/A&B/", "/boards/tab\there/", "/boards/b\xff<b>x</b>/"};
+    std::vector<std::string> opened;
+    CommandMenu::Hooks hooks;
+    hooks.recent = [&] { return recent; };
+    hooks.openRecent = [&](const std::string &f) { opened.push_back(f); };
+    CommandMenu menu(commands, hooks);
+    QStringList texts;
+    for (QAction *item : menu.actions())
+      if (!CommandMenu::FolderOfItem(item).empty()) {
+        texts << item->text();
+        item->trigger();
+      }
+    QCOMPARE(texts, (QStringList{QStringLiteral("/boards/A&&B"), QStringLiteral("/boards/tab\uFFFDhere"),
+                                 QStringLiteral("/boards/b\uFFFD<b>x</b>")}));
+    QCOMPARE(opened, recent);
+    // Every text that is no command's shows no key column.
+    for (QAction *item : menu.actions())
+      if (!CommandMenu::CommandOfItem(item))
+        QVERIFY2(!item->text().contains(QLatin1Char('\t')), qPrintable(item->text()));
   }
 };
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QSettings>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -17,6 +18,7 @@
 #include "board/BoardFiles.h"
 #include "search/Marking.h"
 #include "support/TempDir.h"
+#include "ui/CommandMenu.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBoxes.h"
 #include "view/Mapping.h"
@@ -61,6 +63,9 @@ class MainWindowTest : public QObject, kelvo::test::WindowOnBoard {
   }
 
 private slots:
+  // A mode one test turns on is remembered for the next window: each starts
+  // from nothing remembered.
+  void init() { QSettings(QStringLiteral("kelvo"), QStringLiteral("kelvo")).clear(); }
   void cleanup() { CloseWindow(); }
 
   void startUpLoadsTheProgramFolderAndShowsTheTopSide() {
@@ -161,6 +166,57 @@ private slots:
     QCOMPARE(logo->size(), QSize(112, 41));
     QCOMPARE(logo->geometry().right(), form->width() - 1);
     QCOMPARE(logo->pixmap().size(), QSize(100, 56));
+  }
+
+  // Left of the logo and clear of the fifteen buttons, at any width; where
+  // the window is too narrow for both, the buttons keep their room.
+  void theMenuButtonSitsLeftOfTheLogoClearOfTheFifteenButtons_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("1600") << 1600;
+    QTest::newRow("900") << 900;
+    QTest::newRow("just room for both") << 15 * 43 + 4 + 56 + 2 + 112;
+    QTest::newRow("too narrow for both") << 700;
+  }
+
+  void theMenuButtonSitsLeftOfTheLogoClearOfTheFifteenButtons() {
+    QFETCH(int, width);
+    Start();
+    QVERIFY(ResizeWindow(width, 600));
+    auto *menu = form->findChild<QToolButton *>(QStringLiteral("menuButton"));
+    QVERIFY(menu);
+    QVERIFY(menu->isVisible());
+    QCOMPARE(menu->focusPolicy(), Qt::NoFocus);
+    QVERIFY(qobject_cast<CommandMenu *>(menu->menu()));
+    QCOMPARE(menu->parentWidget()->objectName(), QStringLiteral("toolStrip"));
+    const QRect exit = form->Button(QStringLiteral("exitButton"))->geometry();
+    QCOMPARE(exit.right(), 15 * 43 - 1); // the fifteen where they always were
+    QVERIFY(menu->geometry().left() > exit.right());
+    QVERIFY(menu->geometry().top() >= 0 && menu->geometry().bottom() < 41);
+    auto *logo = form->findChild<QLabel *>(QStringLiteral("logo"));
+    if (width >= 15 * 43 + 4 + 56 + 2 + 112)
+      QVERIFY(menu->geometry().right() < logo->geometry().left());
+  }
+
+  // An item of the menu runs its command as its key would.
+  void theMenusItemsRunTheirCommands() {
+    Start();
+    auto *menu = qobject_cast<CommandMenu *>(form->findChild<QToolButton *>(QStringLiteral("menuButton"))->menu());
+    QVERIFY(menu);
+    menu->Rebuild();
+    QAction *twoSides = nullptr;
+    for (QAction *item : menu->actions())
+      if (CommandMenu::CommandOfItem(item) == CommandId::TwoSides)
+        twoSides = item;
+    QVERIFY(twoSides);
+    QVERIFY(twoSides->isEnabled());
+    QVERIFY(twoSides->isCheckable() && !twoSides->isChecked());
+    twoSides->trigger();
+    QVERIFY(form->Canvas().View().TwoSides());
+    // Made afresh as it opens: the mode's mark follows.
+    menu->Rebuild();
+    for (QAction *item : menu->actions())
+      if (CommandMenu::CommandOfItem(item) == CommandId::TwoSides)
+        QVERIFY(item->isChecked());
   }
 
   void statusBarHasSixFieldsWithTheirWidthsAndStartingTexts() {

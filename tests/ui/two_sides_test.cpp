@@ -1,7 +1,9 @@
-// The two-side view on the real main window: the toggle, picks, the wheel and
-// the find overlay in either pane, the picture saved, and the list of
-// commands that runs it.
+// The two-side view on the real main window: the toggle, the fit on entering
+// and the single view back on leaving, picks, the wheel and the find overlay
+// in either pane (the bottom seen through from the top, or from below), the
+// linked cursor, the picture saved, and the list of commands that runs it.
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
@@ -17,6 +19,7 @@
 #include "ui/MainWindow.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
+#include "view/Navigation.h"
 #include "view/Panes.h"
 
 using namespace kelvo;
@@ -61,8 +64,15 @@ class TwoSidesTest : public QObject, kelvo::test::WindowOnBoard {
     form->Run(CommandId::Redraw);
   }
   void ToggleWithKeys() { QTest::keyClick(form.get(), Qt::Key_B, Qt::ControlModifier); }
+  // The bottom seen from below (mirrored) instead of through from the top.
+  void SeenFromBelow() {
+    QTest::keyClick(form.get(), Qt::Key_M, Qt::ControlModifier);
+    QVERIFY(form->Canvas().View().BottomFromBelow());
+  }
 
-  TwoSideLayout Layout() const { return TwoSides(form->width(), form->height()); }
+  TwoSideLayout Layout() const {
+    return TwoSides(form->width(), form->height(), form->Canvas().View().BottomFromBelow());
+  }
   QPoint Local(int k) const { return {ToScreen(*state, state->Pins[k].X), ToScreen(*state, state->Pins[k].Y)}; }
   // Where pin k shows in the window: in its side's pane, the bottom mirrored.
   QPoint Shown(int k) const {
@@ -72,8 +82,16 @@ class TwoSidesTest : public QObject, kelvo::test::WindowOnBoard {
   }
   // A click inside pin k's marker: right of and above its corner, as shown.
   QPoint OnPin(int k) const {
-    const bool mirrored = state->Pins[k].Side == kBottom;
+    const bool mirrored = state->Pins[k].Side == kBottom && Layout().bottom.mirrored;
     return Shown(k) + QPoint(mirrored ? -1 : 1, -1);
+  }
+  // Where pin k would show in the bottom pane in the other orientation.
+  QPoint OtherwiseShown(int k) const {
+    const TwoSideLayout l = Layout();
+    const Point local{Local(k).x(), Local(k).y()};
+    const Point at = l.bottom.mirrored ? Point{l.bottom.left + local.x, local.y}
+                                       : Point{l.bottom.left + l.bottom.width - 1 - local.x, local.y};
+    return {at.x, at.y};
   }
   QImage Picture() { return form->Canvas().View().Picture(); }
   QStringList Fields() const {
@@ -86,10 +104,22 @@ class TwoSidesTest : public QObject, kelvo::test::WindowOnBoard {
   }
 
 private slots:
+  // What one test chose (the two-side view, the bottom from below) is
+  // remembered: the next starts from nothing chosen.
+  void init() { QSettings(QStringLiteral("kelvo"), QStringLiteral("kelvo")).clear(); }
   void cleanup() { CloseWindow(); }
 
+  void ctrlBShowsEachSideInItsPaneAndBackKeepsTheView_data() {
+    QTest::addColumn<bool>("fromBelow");
+    QTest::newRow("the bottom seen through from the top") << false;
+    QTest::newRow("the bottom seen from below") << true;
+  }
+
   void ctrlBShowsEachSideInItsPaneAndBackKeepsTheView() {
+    QFETCH(bool, fromBelow);
     Start();
+    if (fromBelow)
+      SeenFromBelow();
     QVERIFY(!form->Canvas().View().TwoSides());
     ToggleWithKeys();
     QVERIFY(form->Canvas().View().TwoSides());
@@ -97,11 +127,12 @@ private slots:
     QImage img = Picture();
     QCOMPARE(img.size(), form->size());
     QCOMPARE(img.pixelColor(l.top.width + 1, 400), kDivider);
-    // The top pin in the left pane; the bottom pin in the right one, mirrored;
-    // neither where the other side's pane would have it.
-    QVERIFY(LitNear(img, Shown(1) + QPoint(1, -1), 1) > 0);
-    QVERIFY(LitNear(img, Shown(2) + QPoint(-1, -1), 1) > 0);
-    QCOMPARE(LitNear(img, QPoint(l.bottom.left + Local(2).x() + 1, Local(2).y() - 1), 3), 0);
+    QCOMPARE(l.bottom.mirrored, fromBelow);
+    // The top pin in the left pane; the bottom pin in the right one, mirrored
+    // or not as chosen, and not where the other orientation would have it.
+    QVERIFY(LitNear(img, OnPin(1), 1) > 0);
+    QVERIFY(LitNear(img, OnPin(2), 1) > 0);
+    QCOMPARE(LitNear(img, OtherwiseShown(2), 3), 0);
     QCOMPARE(state->CurSide, kTop);
 
     // A wheel notch in the bottom pane, then back to one side: the view as
@@ -118,6 +149,148 @@ private slots:
     QCOMPARE(state->CurSide, kTop);
     QVERIFY(LitNear(form->Surface().Image(), pin + QPoint(1, -1), 1) > 0);
     QCOMPARE(form->StatusText(kFieldSide), QStringLiteral("T/B: Top"));
+  }
+
+  // Entering fits both sides into their panes when either is cut off, and
+  // leaves a view that shows them whole as it is.
+  void enteringFitsBothSidesOnlyWhenEitherIsCutOff_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("both in sight") << "in sight" << false;
+    QTest::newRow("the home view, wider than a pane") << "home" << true;
+    QTest::newRow("a bottom nail far out") << "far nail" << true;
+  }
+
+  void enteringFitsBothSidesOnlyWhenEitherIsCutOff() {
+    QFETCH(QString, start);
+    QFETCH(bool, fits);
+    BoardDescription board = Board();
+    if (start == QLatin1String("far nail"))
+      board.Nails.push_back(MakeNail(9, 30000, 20000, "B"));
+    Start(board);
+    if (start == QLatin1String("home"))
+      form->Run(CommandId::HomeView); // Scale 8000: the outline spans 1024 pixels
+    const std::int32_t scale = state->Scale;
+    const double x = state->Pins[1].X;
+    ToggleWithKeys();
+    const TwoSideLayout l = Layout();
+    const int height = form->height() - 41 - 21;
+    if (!fits) {
+      QCOMPARE(state->Scale, scale);
+      QCOMPARE(state->Pins[1].X, x);
+      return;
+    }
+    // Both sides' extent: the outline (1000, 1000)-(9000, 6000), or out to
+    // the far nail at (30000, 20000).
+    const double right = start == QLatin1String("far nail") ? 30000 : 9000;
+    const double bottom = start == QLatin1String("far nail") ? 20000 : 6000;
+    const int expected = static_cast<int>(
+        std::ceil(std::max((right - 1000) * 1024.0 / (l.top.width - 32), (bottom - 1000) * 1024.0 / (height - 32))));
+    QCOMPARE(state->Scale, expected);
+    QVERIFY(WhollyVisible(*state, DrawArea{0, 41, l.top.width, height}, Sides::Both));
+  }
+
+  // Leaving returns to the single view as it was before entering when
+  // nothing moved the view in between; after a move it keeps what the panes
+  // show.
+  void leavingReturnsToTheSingleViewAsItWasWhenNothingMoved_data() {
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("nothing") << "nothing" << true;
+    QTest::newRow("a redraw") << "space" << true;
+    QTest::newRow("a pick") << "pick" << true;
+    QTest::newRow("the bottom seen from below and back") << "ctrl+m twice" << true;
+    QTest::newRow("a pan") << "4" << false;
+    QTest::newRow("a wheel notch") << "wheel" << false;
+    QTest::newRow("the other side current") << "B" << false;
+  }
+
+  void leavingReturnsToTheSingleViewAsItWasWhenNothingMoved() {
+    QFETCH(QString, between);
+    QFETCH(bool, restored);
+    Start();
+    form->Run(CommandId::HomeView);             // wider than a pane: entering fits
+    QTest::keyClick(form.get(), Qt::Key_Right); // a view of the user's own
+    const QImage single = form->Surface().Image().copy();
+    const std::int32_t scale = state->Scale;
+    const double x = state->Pins[1].X, y = state->Pins[1].Y, outline = state->Outline[4].X;
+    ToggleWithKeys();
+    QVERIFY(state->Scale != scale);
+    const std::int32_t fitted = state->Scale;
+    if (between == QLatin1String("space"))
+      QTest::keyClick(form.get(), Qt::Key_Space);
+    else if (between == QLatin1String("pick"))
+      QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier, OnPin(1));
+    else if (between == QLatin1String("ctrl+m twice"))
+      SeenFromBelow(), QTest::keyClick(form.get(), Qt::Key_M, Qt::ControlModifier);
+    else if (between == QLatin1String("4"))
+      QTest::keyClick(form.get(), Qt::Key_4);
+    else if (between == QLatin1String("wheel"))
+      Wheel(Shown(1), 120);
+    else if (between == QLatin1String("B"))
+      QTest::keyClick(form.get(), Qt::Key_B);
+    ToggleWithKeys();
+    QVERIFY(!form->Canvas().View().TwoSides());
+    if (restored) {
+      QCOMPARE(state->Scale, scale);
+      QCOMPARE(state->Pins[1].X, x);
+      QCOMPARE(state->Pins[1].Y, y);
+      QCOMPARE(state->Outline[4].X, outline);
+      QCOMPARE(state->CurSide, kTop);
+      if (between != QLatin1String("pick")) // a pick is kept, and marked
+        QCOMPARE(form->Surface().Image(), single);
+    } else {
+      QVERIFY(state->Scale != scale);
+      if (between != QLatin1String("wheel"))
+        QCOMPARE(state->Scale, fitted);
+      QCOMPARE(state->CurSide, between == QLatin1String("B") ? kBottom : kTop);
+    }
+  }
+
+  // A small cross in the other pane marks the board point under the
+  // pointer; it is painted over the picture, never into it, and goes with
+  // the pointer.
+  void theOtherPaneMarksTheBoardPointUnderThePointer_data() {
+    QTest::addColumn<bool>("fromBelow");
+    QTest::addColumn<bool>("inBottomPane");
+    QTest::newRow("over the top, seen through") << false << false;
+    QTest::newRow("over the bottom, seen through") << false << true;
+    QTest::newRow("over the top, seen from below") << true << false;
+    QTest::newRow("over the bottom, seen from below") << true << true;
+  }
+
+  void theOtherPaneMarksTheBoardPointUnderThePointer() {
+    QFETCH(bool, fromBelow);
+    QFETCH(bool, inBottomPane);
+    Start();
+    if (fromBelow)
+      SeenFromBelow();
+    ToggleWithKeys();
+    const TwoSideLayout l = Layout();
+    const Pane &over = inBottomPane ? l.bottom : l.top, &other = inBottomPane ? l.top : l.bottom;
+    const QPoint pointer(over.left + 150, 450);
+    const Point linked = FromPane(other, ToPane(over, {pointer.x(), pointer.y()}));
+    const QPoint at(linked.x, linked.y);
+    QTest::mouseMove(form->windowHandle(), pointer);
+    const auto shown = [this] { return form->Canvas().grab().toImage(); };
+    const QPoint canvas = form->Canvas().FromBoard(at);
+    const QColor white(255, 255, 255);
+    QImage img = shown();
+    for (const QPoint arm : {QPoint(5, 0), QPoint(-5, 0), QPoint(0, 5), QPoint(0, -5)})
+      QCOMPARE(img.pixelColor(canvas + arm), white);
+    QVERIFY(img.pixelColor(canvas) != white); // the point itself stays in sight
+    // Not in the pane under the pointer, nor in the board's own picture.
+    QVERIFY(img.pixelColor(form->Canvas().FromBoard(pointer) + QPoint(5, 0)) != white);
+    QCOMPARE(CountNear(Picture(), at, 8, white), 0);
+    // Gone with the pointer, and in the single view.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&form->Canvas(), &leave);
+    QCOMPARE(kelvo::test::CountNear(shown(), canvas, 8, white), 0);
+    const QPoint back = pointer + QPoint(0, 20); // a move to where it was would be no move
+    QTest::mouseMove(form->windowHandle(), back);
+    QCOMPARE(shown().pixelColor(canvas + QPoint(5, 20)), white);
+    ToggleWithKeys();
+    QCOMPARE(kelvo::test::Count(shown(), white), 0);
   }
 
   void theBottomSideStaysCurrentThroughTheToggle() {
@@ -153,6 +326,7 @@ private slots:
 
   void theWheelZoomsAboutThePointerInTheMirroredPane() {
     Start();
+    SeenFromBelow();
     ToggleWithKeys();
     const QPoint at = Shown(2) + QPoint(-3, -3);
     const TwoSideLayout l = Layout();
@@ -168,6 +342,7 @@ private slots:
 
   void dragsInTheMirroredPaneMoveTheBoardAsSeenThere() {
     Start();
+    SeenFromBelow();
     ToggleWithKeys();
     QWindow *w = form->windowHandle();
     // The middle button: the board follows the pointer in the pane.
@@ -271,7 +446,7 @@ private slots:
     const QImage png(QString::fromStdString(path));
     QCOMPARE(png.width(), form->width());
     QCOMPARE(png.pixelColor(Layout().top.width + 1, 200), kDivider);
-    QVERIFY(LitNear(png, Shown(2) - QPoint(0, 41) + QPoint(-1, -1), 1) > 0); // the tool strip is left out
+    QVERIFY(LitNear(png, OnPin(2) - QPoint(0, 41), 1) > 0); // the tool strip is left out
   }
 
   void theListOfCommandsRunsTheToggleAndWaitsForABoard() {

@@ -1,0 +1,21 @@
+#include "ui/AppInfo.h"
+
+#include "board/BoardFiles.h"
+#include "ui/Folders.h"
+
+namespace kelvo {
+
+QString ProductCaption() { return QStringLiteral("Kelvo V1.1.4.1 - Fixture Viewer"); }
+
+QString MainWindowCaption(const std::string &boardFolder) {
+  const std::string name = FolderName(boardFolder);
+  if (name.empty())
+    return ProductCaption();
+  // A window title takes "[*]" as the place of the modified mark and "[*][*]"
+  // as the text "[*]": a name holding it must show it all the same.
+  QString shown = OneLine(name);
+  shown.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+  return shown + QStringLiteral(" \u2014 ") + ProductCaption();
+}
+
+} // namespace kelvo
