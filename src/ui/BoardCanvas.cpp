@@ -25,7 +25,10 @@ BoardCanvas::BoardCanvas(BoardState &state, QWidget *parent) : QWidget(parent), 
   // The board image covers the whole canvas, black where nothing is drawn.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAutoFillBackground(false);
-  view_.SetOnChanged([this] { update(); });
+  view_.SetOnChanged([this] {
+    aids_.Invalidate();
+    update();
+  });
   pointer_.SetHooks({[this] { return OuterSize(); }, [this] { return BoardArea(); }, {}});
   ResizeBoard();
 }
@@ -33,6 +36,7 @@ BoardCanvas::BoardCanvas(BoardState &state, QWidget *parent) : QWidget(parent), 
 void BoardCanvas::SetCovered(int top, int bottom) {
   top_ = top;
   bottom_ = bottom;
+  aids_.SetCanvasOffset(QPoint(0, -top));
   ResizeBoard();
 }
 
@@ -56,7 +60,10 @@ QSize BoardCanvas::OuterSize() const {
 
 DrawArea BoardCanvas::BoardArea() const { return view_.Area(top_, bottom_); }
 
-void BoardCanvas::ResizeBoard() { view_.Resize(QSize(width(), height() + top_ + bottom_)); }
+void BoardCanvas::ResizeBoard() {
+  view_.Resize(QSize(width(), height() + top_ + bottom_));
+  aids_.Invalidate();
+}
 
 QImage BoardCanvas::ShownPicture() {
   const QImage all = view_.Picture();
@@ -114,6 +121,7 @@ void BoardCanvas::paintEvent(QPaintEvent *e) {
   QPainter p(this);
   p.translate(0, -top_);
   view_.Paint(p, e->rect().translated(0, top_));
+  aids_.Paint(p, BoardArea());
 }
 
 void BoardCanvas::resizeEvent(QResizeEvent *e) {

@@ -31,6 +31,8 @@ public:
 
   void SetTwoSides(bool on);
   bool TwoSides() const { return twoSides_; }
+  // The panes of the two-side view, as the client's size lays them out.
+  const TwoSideLayout &Layout() const { return layout_; }
 
   // The client area's size; the panes follow it.
   void Resize(QSize client);

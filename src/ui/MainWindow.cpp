@@ -71,7 +71,8 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
 
   session_ = new BoardSession(state_, *canvas_, this, std::move(programFolder));
   boardCommands_ = std::make_unique<BoardCommands>(state_, *canvas_, *commands_, this);
-  finder_ = new FindController(state_, *canvas_, this, [this](const std::function<void()> &work) { RunCommand(work); });
+  finder_ =
+      new FindController(state_, *canvas_, dockHost_, [this](const std::function<void()> &work) { RunCommand(work); });
   pictures_ = std::make_unique<PictureCommands>(state_, *canvas_, *commands_, this);
   canvas_->SetTrace([this](QPoint at) { finder_->TraceAt(at); });
   lists_ =
@@ -81,6 +82,9 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
   notes_ = new NotesController(state_, *canvas_, *finder_, this,
                                [this](const std::function<void()> &work) { RunCommand(work); });
   connect(session_, &BoardSession::BoardChanged, notes_, &NotesController::BoardChanged);
+  connect(finder_, &FindController::MarkItem, notes_, [this](const NoteItem &item, NoteState noteState) {
+    RunCommand([&] { notes_->MarkState(item, noteState); });
+  });
   lists_->SetOnPanelMade([this](ListsPanel &panel) { notes_->AddTab(panel); });
   canvas_->SetTipLines([this](const ItemRef &item) { return notes_->LinesFor(item); });
   connect(session_, &BoardSession::BoardShown, commands_, &Commands::SetBoardShown);
@@ -117,8 +121,7 @@ void MainWindow::BindCommands() {
     if (commands_->BoardShown())
       canvas_->Pointer().Fit();
   });
-  c.Bind(C::Find, [this] { finder_->OpenFind(); });
-  c.Bind(C::PasteReport, [this] { finder_->PasteIntoFind(); });
+  finder_->BindCommands(c);
   c.Bind(C::TwoSides, [this] { ToggleTwoSides(); });
   c.Bind(C::Export, [this] { pictures_->ExportPicture(); });
   c.Bind(C::Print, [this] { pictures_->PrintPicture(); });
