@@ -1,5 +1,7 @@
 #include "search/GoTo.h"
 
+#include "view/Mapping.h"
+
 namespace kelvo {
 
 namespace {
@@ -49,7 +51,14 @@ std::optional<GoToPlace> GoToRow(BoardState &s, const FindIndex &index, const Fi
   }
   if (scale && *scale > 0)
     s.Scale = *scale;
-  CentreOnBounds(s, area, *target);
+  Bounds centre = *target;
+  if (IsPoint(centre) && s.Scale > 0) {
+    // The marker's middle, not its corner, to the middle: it spans a marker
+    // to the right of and above the item's point.
+    const double half = MarkerSize(s) / 2.0 * s.Scale / 1024.0;
+    centre = Bounds{centre.left + half, centre.top - half, centre.right + half, centre.bottom - half};
+  }
+  CentreOnBounds(s, area, centre);
   return place;
 }
 

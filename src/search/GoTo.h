@@ -21,11 +21,12 @@ struct GoToPlace {
 // Goes to what `row` found. The side most of it lies on shows (a probe's
 // nails before the pins wired to it); then
 //   - a row that picks a pin or nail (RowPick: a pin, a probe) is centred on
-//     it, ItemScale closer than the whole view fitted into `area`;
+//     it at ItemScale (the whole view fitted into `area`, four times closer);
 //   - a part row has its boxes there centred at BoxScale (its pins when it
 //     has no box there), and picks its first pin;
 //   - a net row is fitted as Show fits (kFoundMargin).
-// Something of one point is centred at ItemScale. `sides` tells what the fit
+// Something of one point is centred at ItemScale, its marker's middle in the
+// area's middle. `sides` tells what the fit
 // of the board takes (both sides in the two-side view). Nothing changes, and
 // nothing is returned, when the row found nothing on either side.
 std::optional<GoToPlace> GoToRow(BoardState &s, const FindIndex &index, const FindRow &row, const DrawArea &area,

@@ -63,6 +63,14 @@ void ExpectCentred(const BoardState &s, double x, double y) {
   EXPECT_LE(std::abs(ToScreen(s, y) - 341), 1) << ToScreen(s, y);
 }
 
+// The same for the middle of a pin's or nail's marker, which spans a marker
+// to the right of and above its point.
+void ExpectMarkerCentred(const BoardState &s, double x, double y) {
+  const double half = MarkerSize(s) / 2.0;
+  EXPECT_LE(std::abs(ToScreen(s, x) + half - 500), 1) << ToScreen(s, x);
+  EXPECT_LE(std::abs(ToScreen(s, y) - half - 341), 1) << ToScreen(s, y);
+}
+
 TEST(GoTo, APinRowShowsItsSideCentresItFourTimesCloserAndPicksIt) {
   auto s = Board();
   const std::optional<GoToPlace> place = Go(*s, "Q2.1");
@@ -70,7 +78,7 @@ TEST(GoTo, APinRowShowsItsSideCentresItFourTimesCloserAndPicksIt) {
   EXPECT_TRUE(s->CurSide == kBottom);
   EXPECT_EQ(s->Scale, kPinScale);
   EXPECT_EQ(place->pick, (ItemRef{true, 5}));
-  ExpectCentred(*s, s->Pins[5].X, s->Pins[5].Y);
+  ExpectMarkerCentred(*s, s->Pins[5].X, s->Pins[5].Y);
 }
 
 TEST(GoTo, AViewAlreadyCloserKeepsItsZoom) {
@@ -78,7 +86,7 @@ TEST(GoTo, AViewAlreadyCloserKeepsItsZoom) {
   s->Scale = 1500;
   ASSERT_TRUE(Go(*s, "C5.1"));
   EXPECT_EQ(s->Scale, 1500);
-  ExpectCentred(*s, s->Pins[6].X, s->Pins[6].Y);
+  ExpectMarkerCentred(*s, s->Pins[6].X, s->Pins[6].Y);
 }
 
 // Probe 163's three pins lie on top, its one nail below: the nail is where
@@ -90,7 +98,7 @@ TEST(GoTo, AProbeRowGoesToItsNailThoughMostOfItsPinsAreElsewhere) {
   EXPECT_TRUE(s->CurSide == kBottom);
   EXPECT_EQ(place->pick, (ItemRef{false, 1}));
   EXPECT_EQ(s->Scale, kPinScale);
-  ExpectCentred(*s, s->Nails[1].X, s->Nails[1].Y);
+  ExpectMarkerCentred(*s, s->Nails[1].X, s->Nails[1].Y);
 }
 
 // U9's box of 600 x 200 in an area of 1000 x 600 cut by 1/sqrt(3) to 577 x

@@ -125,6 +125,10 @@ class FindTest : public QObject, kelvo::test::WindowOnBoard {
       codes.push_back(state->Pins[i].Color);
     return codes;
   }
+  // The middle of pin k's or nail k's marker, which spans a marker to the
+  // right of and above its point.
+  QPoint PinMarker(int k) const { return PinPixel(k) + QPoint(MarkerSize(*state) / 2, -MarkerSize(*state) / 2); }
+  QPoint NailMarker(int k) const { return NailPixel(k) + QPoint(MarkerSize(*state) / 2, -MarkerSize(*state) / 2); }
   // The middle of the board area the panels leave visible.
   QPoint Middle() {
     const DrawArea a = form->Canvas().BoardArea();
@@ -334,7 +338,7 @@ private slots:
                                     (ToScreen(*state, b.Y2) - ToScreen(*state, b.Y1)) / (a.height / std::sqrt(3.0)));
       QVERIFY2(share > 0.98 && share <= 1.0, qPrintable(QString::number(share)));
     } else {
-      at = row == 1 ? PinPixel(5) : NailPixel(1);
+      at = row == 1 ? PinMarker(5) : NailMarker(1);
       // Four times closer than the whole board fitted, or the In limit.
       QVERIFY2(state->Scale <= std::max<std::int32_t>(1000, (fit + 3) / 4) || state->Scale == 1000,
                qPrintable(QString::number(state->Scale)));
@@ -501,7 +505,7 @@ private slots:
     QTest::mouseClick(pins->viewport(), Qt::LeftButton, {}, pins->visualRect(pins->model()->index(2, 0)).center());
     QVERIFY(state->CurSide == kBottom);
     QCOMPARE(form->StatusText(0), QStringLiteral("Part:R12"));
-    QVERIFY((PinPixel(4) - Middle()).manhattanLength() <= 2);
+    QVERIFY((PinMarker(4) - Middle()).manhattanLength() <= 2);
     // Show fits the traced net: the side with most of it, all of it inside.
     Find()->findChild<QPushButton *>(QStringLiteral("showButton"))->click();
     QVERIFY(state->CurSide == kTop);
