@@ -16,11 +16,13 @@
 #include "ResidentMemory.h"
 #include "board/BoardFiles.h"
 #include "search/Find.h"
+#include "search/GoTo.h"
 #include "search/Marking.h"
 #include "ui/BoardView.h"
-#include "ui/FindWindow.h"
+#include "ui/FindPanel.h"
 #include "ui/Pictures.h"
 #include "ui/QtSurface.h"
+#include "ui/ScreenAids.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
 #include "view/Navigation.h"
@@ -305,39 +307,55 @@ void BM_HoverCrowdedSpot(benchmark::State &st) {
 }
 BENCHMARK(BM_HoverCrowdedSpot)->Unit(benchmark::kMicrosecond);
 
-// A tester's report of 10,000 lines, about 100,000 words, naming parts, pins,
-// probes and nets of the board among words that name nothing.
+// A tester's log of 10,000 lines, about 100,000 words: step numbers,
+// values, limits, dates, parts, pins in several spellings, probes and nets
+// of the board among words that name nothing.
 std::string Report() {
   std::string text;
   for (int i = 0; i < 10000; ++i) {
-    text += "FAIL U" + std::to_string(i % 6500 + 1) + " measured 1.2k (10k +/-5%) probe #" +
-            std::to_string(i % 13000 + 1) + " U" + std::to_string(i * 7 % 6500 + 1) + "." + std::to_string(i % 4 + 1) +
-            " NET" + std::to_string(i * 13 % 9000) + "\n";
+    const std::string step = std::to_string(10000 + i).substr(1);
+    text += "STEP " + step + " 2026-12-14 U" + std::to_string(i % 6500 + 1) + " 10.02K LIM 9.5K-10.5K FAIL probe #" +
+            std::to_string(i % 13000 + 1) + " U" + std::to_string(i * 7 % 6500 + 1) + (i % 2 ? "." : " pin ") +
+            std::to_string(i % 4 + 1) + " short to NET" + std::to_string(i * 13 % 9000) + "\n";
   }
   return text;
 }
 
-// What the find window does with it: match, highlight, fit, redraw.
+// What the panel's rows give the overlay: a group in its colour for each row
+// that found something, context rows left out.
+void ColourRows(BoardState &s, const FindResult &r) {
+  s.Marks.Found.clear();
+  std::size_t coloured = 0;
+  for (const FindRow &row : r.rows)
+    if (!row.found.Empty()) {
+      const Color color = FoundColor(coloured++);
+      if (!row.context)
+        s.Marks.Found.push_back({color, row.found.pins, row.found.nails, row.found.boxes});
+    }
+}
+
+// What the panel does with it: match, a colour for each row, fit, redraw.
 void BM_FindPastedReport(benchmark::State &st) {
   auto s = Copy();
   const FindIndex index(*s);
   const std::string report = Report();
+  std::size_t rows = 0;
   for (auto _ : st) {
     const FindResult r = index.Find(report);
-    s->Marks.FoundPins = r.all.pins;
-    s->Marks.FoundNails = r.all.nails;
-    s->Marks.FoundBoxes = r.all.boxes;
+    ColourRows(*s, r);
     s->CurSide = index.MostlyOn(r.all, s->CurSide);
     if (const auto b = ItemBounds(*s, r.all.pins, r.all.nails, r.all.boxes))
       FitBounds(*s, kBoardArea, *b, kFoundMargin);
     DrawBoard(*s, Surface());
     Surface().Flush();
+    rows = r.rows.size();
   }
-  st.counters["words"] = 100000;
+  st.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_FindPastedReport)->Unit(benchmark::kMillisecond);
 
-// One more character typed into a one-line entry: matched anew and redrawn.
+// One more character typed into a one-line entry: matched anew, coloured and
+// redrawn.
 void BM_FindTypeOneMoreCharacter(benchmark::State &st) {
   auto s = Copy();
   const FindIndex index(*s);
@@ -345,14 +363,65 @@ void BM_FindTypeOneMoreCharacter(benchmark::State &st) {
   int k = 0;
   for (auto _ : st) {
     const FindResult r = index.Find(typed[k ^= 1]);
-    s->Marks.FoundPins = r.all.pins;
-    s->Marks.FoundBoxes = r.all.boxes;
-    benchmark::DoNotOptimize(index.Summary(r.rows.front().found));
+    ColourRows(*s, r);
+    benchmark::DoNotOptimize(index.Describe(r.rows.front()));
     DrawBoard(*s, Surface());
     Surface().Flush();
   }
 }
 BENCHMARK(BM_FindTypeOneMoreCharacter)->Unit(benchmark::kMillisecond);
+
+// A row activated on a board with the 10,000-line log's rows ringed: its
+// side, centred, zoomed, its pin picked, redrawn; rows of both sides in turn.
+void BM_GoToRow(benchmark::State &st) {
+  auto s = Copy();
+  const FindIndex index(*s);
+  const FindResult r = index.Find(Report());
+  ColourRows(*s, r);
+  std::vector<const FindRow *> rows;
+  for (const FindRow &row : r.rows)
+    if (row.kind == FindKind::Pin && !row.found.Empty() && rows.size() < 64)
+      rows.push_back(&row);
+  std::size_t k = 0;
+  for (auto _ : st) {
+    const FindRow &row = *rows[k++ % rows.size()];
+    const std::optional<GoToPlace> place = GoToRow(*s, index, row, kBoardArea, Sides::Viewed);
+    DrawBoard(*s, Surface());
+    if (place && place->pick) {
+      s->SelColor = 0;
+      PickItem(*s, Surface(), *place->pick);
+    }
+    Surface().Flush();
+  }
+}
+BENCHMARK(BM_GoToRow)->Unit(benchmark::kMillisecond);
+
+// The arrows at the edge toward 10,000 found items, most of them out of
+// sight at a close zoom: worked out and painted over the picture, as a
+// redraw of the canvas does after the board's own pass.
+void BM_EdgeArrowsTenThousandFound(benchmark::State &st) {
+  auto s = Copy();
+  MarkGroup group{FoundColor(0), {}, {}, {}};
+  for (std::uint32_t i = 1; i <= 10000; ++i)
+    group.pins.push_back(i * 2);
+  s->Marks.Found = {group};
+  // Four times closer than the start, about the middle.
+  ZoomAbout(*s, 960, 540, 4.0, kMaxZoomScale);
+  BoardView view(*s, Surface());
+  QWidget canvas;
+  ScreenAids aids(*s, view, canvas);
+  QImage picture(1920, 1080, QImage::Format_RGB32);
+  picture.fill(Qt::black);
+  QPainter p(&picture);
+  std::size_t arrows = 0;
+  for (auto _ : st) {
+    aids.Invalidate();
+    aids.Paint(p, kBoardArea);
+    arrows = aids.Arrows(kBoardArea).size();
+  }
+  st.counters["arrows"] = static_cast<double>(arrows);
+}
+BENCHMARK(BM_EdgeArrowsTenThousandFound)->Unit(benchmark::kMillisecond);
 
 // The largest net there can be: every other pin of the board on GND.
 void BM_NetTraceLargestNet(benchmark::State &st) {
@@ -412,11 +481,11 @@ void BM_FindHundredMegabytesOfOneLetterWords(benchmark::State &st) {
 }
 BENCHMARK(BM_FindHundredMegabytesOfOneLetterWords)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A paste of one line of two megabytes into the find window, until it has
+// A paste of one line of two megabytes into the find panel, until it has
 // taken it and painted itself again; the match goes on away from it. The
 // entry shows such a line cut short: laid out whole, it took minutes.
 void BM_FindWindowOneLinePaste(benchmark::State &st) {
-  FindWindow window;
+  FindPanel window;
   window.SetIndex(std::make_shared<const FindIndex>(*Copy()));
   window.show();
   QString line = QStringLiteral("GND");

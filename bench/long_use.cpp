@@ -27,6 +27,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
@@ -44,7 +45,7 @@
 #include "ui/Application.h"
 #include "ui/ComponentSearchDialog.h"
 #include "ui/FindController.h"
-#include "ui/FindWindow.h"
+#include "ui/FindPanel.h"
 #include "ui/FolderDialog.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"
@@ -163,7 +164,7 @@ int main(int argc, char **argv) {
   const char typed[] = "U1R2G3N4D#.-: ";
   auto point = [&rng] { return QPoint(static_cast<int>(rng() % 1920), 41 + static_cast<int>(rng() % 1010)); };
   auto entry = [&window]() -> QPlainTextEdit * {
-    kelvo::FindWindow *find = window.Finder().Window();
+    kelvo::FindPanel *find = window.Finder().Panel();
     return find ? find->findChild<QPlainTextEdit *>(QStringLiteral("findEntry")) : nullptr;
   };
 
@@ -204,9 +205,9 @@ int main(int argc, char **argv) {
         break;
       }
       case 7:
-      case 8: { // the find window: open, typed into, shown, a row gone to, closed
+      case 8: { // the find panel: open, typed into, shown, a row gone to, F3, closed
         QPlainTextEdit *e = entry();
-        const unsigned what = rng() % 10;
+        const unsigned what = rng() % 11;
         if (!e || !e->isVisible() || what == 0) {
           QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
         } else if (what <= 4 && !e->isReadOnly()) {
@@ -216,14 +217,16 @@ int main(int argc, char **argv) {
         } else if (what == 6) {
           QTest::keyClick(e, Qt::Key_Return, Qt::ControlModifier);
         } else if (what == 7) {
-          auto *list = window.Finder().Window()->findChild<QTableView *>(QStringLiteral("findResults"));
+          auto *list = window.Finder().Panel()->findChild<QTreeView *>(QStringLiteral("findResults"));
           if (list->model()->rowCount() > 0)
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                               list->visualRect(list->model()->index(0, 0)).center());
         } else if (what == 8) {
           QTest::mouseClick(e->viewport(), Qt::MiddleButton);
+        } else if (what == 9) {
+          QTest::keyClick(&window, Qt::Key_F3, rng() % 2 ? Qt::ShiftModifier : Qt::NoModifier);
         } else {
-          window.Finder().Window()->close();
+          window.Finder().Panel()->close();
         }
         break;
       }

@@ -157,11 +157,15 @@ awk -v start_ms="$(start_ms "$work/startup.txt")" -v rss_mb="$(rss_mb "$work/sta
       } else if (b == "BM_WheelNotch" || b == "BM_MiddleDragMove" || b == "BM_Fit") {
         upto("navigation with redraw (" b ")", t[b], 16, "ms")
       } else if (b == "BM_FindPastedReport") {
-        upto("pasted report of 10,000 lines matched, highlighted, fitted, drawn (BM_FindPastedReport)", t[b], 100, "ms")
+        upto("tester log of 10,000 lines matched, a colour a row, fitted, drawn (BM_FindPastedReport)", t[b], 100, "ms")
+      } else if (b == "BM_GoToRow") {
+        upto("a found row activated: side, centre, zoom, pick, redraw (BM_GoToRow)", t[b], 16, "ms")
+      } else if (b == "BM_EdgeArrowsTenThousandFound") {
+        upto("edge arrows toward 10,000 found items, worked out and painted (" b ")", t[b], 1, "ms")
       } else if (b == "BM_FindHundredMegabytesOfOneLetterWords") {
         upto("resident peak while a paste of 100 MB of one-letter words is matched (" b ")", mb[b], 500, "MB")
       } else if (b == "BM_FindWindowOneLinePaste") {
-        upto("one line of 2 MB pasted into the find window, taken and painted (" b ")", t[b], 100, "ms")
+        upto("one line of 2 MB pasted into the find panel, taken and painted (" b ")", t[b], 100, "ms")
       } else if (b == "BM_FindIndexMemory") {
         upto("memory of the find look-ups of a full board (BM_FindIndexMemory)", mb[b], 10, "MB")
       } else if (b == "BM_FindTypeOneMoreCharacter" || b == "BM_NetTraceLargestNet") {

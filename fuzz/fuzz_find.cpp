@@ -79,28 +79,91 @@ std::optional<std::uint32_t> Number(const std::string &s) {
   return static_cast<std::uint32_t>(v);
 }
 
-std::optional<std::uint32_t> Probe(const std::string &word) {
-  return Number(!word.empty() && word[0] == '#' ? word.substr(1) : word);
+bool Digits(const std::string &s) {
+  if (s.empty())
+    return false;
+  for (char c : s)
+    if (c < '0' || c > '9')
+      return false;
+  return true;
 }
 
-// "U9.42": the part before the last of ".-:" (1 to 6 characters, none of
-// them a separator of a pin), a number of 16 bits after it.
+// "#163", or digits where a bare number may stand.
+std::optional<std::uint32_t> Probe(const std::string &word, bool bare) {
+  if (!word.empty() && word[0] == '#')
+    return Number(word.substr(1));
+  return bare ? Number(word) : std::nullopt;
+}
+
+// ASCII letters to lower case only: "pin", "probe", "nail" in any case.
+std::string Lower(const std::string &s) {
+  std::string out = s;
+  for (char &c : out)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c + 32);
+  return out;
+}
+
+bool Capital(char c) { return c >= 'A' && c <= 'Z'; }
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+// 1 to 3 capitals, 1 to 4 digits, at most one more capital.
+bool Designator(const std::string &w) {
+  for (std::size_t letters = 1; letters <= 3; ++letters)
+    for (std::size_t digits = 1; digits <= 4; ++digits)
+      for (std::size_t last = 0; last <= 1; ++last) {
+        if (w.size() != letters + digits + last)
+          continue;
+        bool ok = true;
+        for (std::size_t i = 0; i < w.size(); ++i)
+          ok = ok && (i < letters || i >= letters + digits ? Capital(w[i]) : Digit(w[i]));
+        if (ok)
+          return true;
+      }
+  return false;
+}
+
+bool PinMark(char c) { return c == '.' || c == '-' || c == ':' || c == '/'; }
+
+// "U9.42" (the part before the last of ".-:/", holding none of them) or
+// "U9pin42": a part of 1 to 8 characters, a number of 16 bits.
 bool PinWord(const std::string &word, std::string &part, std::uint32_t &pin) {
-  std::size_t at = std::string::npos;
+  std::size_t at = std::string::npos, after = 0;
   for (std::size_t i = 0; i < word.size(); ++i)
-    if (word[i] == '.' || word[i] == '-' || word[i] == ':')
+    if (PinMark(word[i]))
       at = i;
-  if (at == std::string::npos || at == 0 || at > 6)
+  if (at != std::string::npos) {
+    after = at + 1;
+  } else {
+    std::size_t d = word.size();
+    while (d > 0 && Digit(word[d - 1]))
+      --d;
+    if (d == word.size() || d < 3 || Lower(word.substr(d - 3, 3)) != "pin")
+      return false;
+    at = d - 3;
+    after = d;
+  }
+  if (at == 0 || at > 8)
     return false;
   part = word.substr(0, at);
   for (char c : part)
-    if (c == '.' || c == '-' || c == ':')
+    if (PinMark(c))
       return false;
-  const std::optional<std::uint32_t> n = Number(word.substr(at + 1));
+  const std::optional<std::uint32_t> n = Number(word.substr(after));
   if (!n || *n > 0xFFFF)
     return false;
   pin = *n;
   return true;
+}
+
+// The second word of "U9 pin42", "U9 p42".
+std::optional<std::uint32_t> PinAfterPart(const std::string &w) {
+  std::optional<std::uint32_t> n;
+  if (w.size() > 3 && Lower(w.substr(0, 3)) == "pin")
+    n = Number(w.substr(3));
+  else if (w.size() > 1 && w[0] == 'p')
+    n = Number(w.substr(1));
+  return n && *n <= 0xFFFF ? n : std::nullopt;
 }
 
 class Reference {
@@ -159,11 +222,16 @@ public:
     return f;
   }
 
-  std::optional<FindRow> Classify(const std::string &word) const {
+  bool AnyCase(const std::string &part) const { return PartExists(part, false) || PartExists(Fold(part), true); }
+
+  std::optional<FindRow> Classify(const std::string &word, bool alone) const {
+    if (!alone && Digits(word))
+      return std::nullopt;
     FindRow row;
     row.written = word;
     std::string part;
     std::uint32_t pin = 0;
+    const std::optional<std::uint32_t> probe = Probe(word, alone);
     for (bool folded : {false, true}) {
       const std::string key = folded ? Fold(word) : word;
       if (PartExists(key, folded)) {
@@ -175,70 +243,143 @@ public:
         row.found = PinOf(part, pin, folded);
         if (!row.found.Empty()) {
           row.kind = FindKind::Pin;
+          PinWord(word, part, pin);
+          row.pinOf = part;
+          row.pinNo = static_cast<std::uint16_t>(pin);
           return row;
         }
       }
       row.found = Net(key, folded);
       if (!row.found.Empty()) {
         row.kind = FindKind::Net;
+        row.context = !alone;
         return row;
       }
-      if (!folded) {
-        if (const std::optional<std::uint32_t> n = Probe(word)) {
-          row.found = ProbeItems(*n);
-          if (!row.found.Empty()) {
-            row.kind = FindKind::Probe;
-            return row;
-          }
+      if (!folded && probe) {
+        row.found = ProbeItems(*probe);
+        if (!row.found.Empty()) {
+          row.kind = FindKind::Probe;
+          return row;
         }
       }
     }
     row.found = {};
-    if (Probe(word)) {
+    if (PinWord(word, part, pin) && (AnyCase(part) || Designator(part))) {
+      row.kind = FindKind::Pin;
+      row.pinOf = AnyCase(part) ? part : "";
+      row.pinNo = static_cast<std::uint16_t>(pin);
+      return row;
+    }
+    if (probe) {
       row.kind = FindKind::Probe;
       return row;
     }
-    if (PinWord(word, part, pin)) {
-      row.kind = FindKind::Pin;
+    if (Designator(word)) {
+      row.kind = FindKind::Part;
       return row;
     }
     return std::nullopt;
   }
 
+  // The key a row is listed once under: kind, then part and pin, probe, or
+  // the name as written.
+  static std::string Key(const FindRow &row) {
+    std::string part;
+    std::uint32_t pin = 0;
+    switch (row.kind) {
+    case FindKind::Pin:
+      if (!PinWord(row.written, part, pin)) {
+        // "U9 pin 42", "U9 pin42", "U9 p42": the part is the first word.
+        part = row.written.substr(0, row.written.find_first_of(" ,;\t\n\r"));
+        pin = row.pinNo;
+      }
+      return "I" + part + "." + std::to_string(pin);
+    case FindKind::Probe: {
+      const std::string number = row.written.substr(row.written.find_last_of(" ,;\t\n\r") + 1);
+      return "#" + std::to_string(*Probe(number, true));
+    }
+    case FindKind::Net:
+      return "N" + row.written;
+    case FindKind::Part:
+      break;
+    }
+    return "P" + row.written;
+  }
+
   FindResult Find(const std::string &text) const {
     FindResult r;
     const std::vector<Word> words = SplitWords(text);
-    std::map<std::string, bool> seen; // written -> names an item
+    const bool alone = words.size() == 1;
+    std::map<std::string, bool> keys;
+    auto add = [&](const FindRow &row) {
+      if (keys.emplace(Key(row), true).second)
+        r.rows.push_back(row);
+    };
+    std::map<std::string, bool> seen;            // written -> names an item
+    std::map<std::string, std::size_t> listedAt; // written -> place in others
+    auto span = [&](std::size_t from, std::size_t to) {
+      return text.substr(words[from].at, words[to].at + words[to].text.size() - words[from].at);
+    };
     for (std::size_t i = 0; i < words.size(); ++i) {
       const std::string &w = words[i].text;
-      if (i + 2 < words.size() && Fold(words[i + 1].text) == "pin" && Number(words[i + 2].text) &&
-          *Number(words[i + 2].text) <= 0xFFFF) {
-        const bool exact = PartExists(w, false);
-        if (exact || PartExists(Fold(w), true)) {
-          const std::string written =
-              text.substr(words[i].at, words[i + 2].at + words[i + 2].text.size() - words[i].at);
-          if (seen.emplace(written, true).second) {
-            FindRow row;
-            row.written = written;
-            row.kind = FindKind::Pin;
-            row.found = PinOf(exact ? w : Fold(w), *Number(words[i + 2].text), !exact);
+      if ((Lower(w) == "probe" || Lower(w) == "nail") && i + 1 < words.size() && Probe(words[i + 1].text, true)) {
+        FindRow row;
+        row.kind = FindKind::Probe;
+        row.written = span(i, i + 1);
+        row.found = ProbeItems(*Probe(words[i + 1].text, true));
+        add(row);
+        ++i;
+        continue;
+      }
+      if (i + 1 < words.size() && w.size() <= 8) {
+        std::size_t taken = 0;
+        std::optional<std::uint32_t> pin;
+        if (Lower(words[i + 1].text) == "pin" && i + 2 < words.size() && Number(words[i + 2].text) &&
+            *Number(words[i + 2].text) <= 0xFFFF) {
+          taken = 3;
+          pin = Number(words[i + 2].text);
+        } else if ((pin = PinAfterPart(words[i + 1].text)) && !PartExists(words[i + 1].text, false)) {
+          taken = 2;
+        }
+        const bool exact = PartExists(w, false), any = exact || PartExists(Fold(w), true);
+        if (taken > 0 && (any || Designator(w))) {
+          FindRow row;
+          row.kind = FindKind::Pin;
+          row.written = span(i, i + taken - 1);
+          if (any)
+            row.found = PinOf(exact ? w : Fold(w), *pin, !exact);
+          row.pinOf = any ? w : "";
+          row.pinNo = static_cast<std::uint16_t>(*pin);
+          if (keys.emplace("I" + w + "." + std::to_string(*pin), true).second)
             r.rows.push_back(row);
-          }
-          i += 2;
+          i += taken - 1;
           continue;
         }
       }
+      if (w.size() > 35) {
+        ++r.otherWords;
+        continue;
+      }
       auto it = seen.find(w);
       if (it == seen.end()) {
-        const std::optional<FindRow> row = Classify(w);
+        const std::optional<FindRow> row = Classify(w, alone);
         it = seen.emplace(w, row.has_value()).first;
         if (row)
-          r.rows.push_back(*row);
+          add(*row);
+        else if (r.others.size() < kMostOtherWordsListed) {
+          listedAt[w] = r.others.size();
+          r.others.push_back({w, 0});
+        }
       }
-      if (!it->second)
+      if (!it->second) {
         ++r.otherWords;
+        if (const auto at = listedAt.find(w); at != listedAt.end())
+          ++r.others[at->second].times;
+      }
     }
     for (const FindRow &row : r.rows) {
+      if (row.context)
+        continue;
       r.all.pins.insert(r.all.pins.end(), row.found.pins.begin(), row.found.pins.end());
       r.all.nails.insert(r.all.nails.end(), row.found.nails.begin(), row.found.nails.end());
       r.all.boxes.insert(r.all.boxes.end(), row.found.boxes.begin(), row.found.boxes.end());
@@ -248,6 +389,12 @@ public:
       v->erase(std::unique(v->begin(), v->end()), v->end());
     }
     return r;
+  }
+
+  std::string Describe(const FindRow &row) const {
+    if (row.found.Empty() && row.kind == FindKind::Pin && !row.pinOf.empty())
+      return row.pinOf + " has no pin " + std::to_string(row.pinNo);
+    return Summary(row.found);
   }
 
   // The side of a slot: "T" or "B" as the record says, else neither; a slot
@@ -318,6 +465,15 @@ public:
         return nail;
       return first(row.found.pins, true);
     }
+    if (row.kind == FindKind::Part) {
+      // The lowest pin number there, the first slot of it.
+      std::optional<ItemRef> best;
+      for (std::uint32_t i : row.found.pins)
+        if (i >= 1 && i <= s_.PinCount && s_.Pins[i].Side == side &&
+            (!best || s_.Pins[i].PinNo < s_.Pins[best->index].PinNo))
+          best = ItemRef{true, i};
+      return best;
+    }
     return std::nullopt;
   }
 
@@ -370,7 +526,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(g.written == w.written);
     FUZZ_CHECK(g.kind == w.kind);
     FUZZ_CHECK(SameItems(g.found, w.found));
+    FUZZ_CHECK(g.context == w.context);
+    FUZZ_CHECK(g.pinOf == w.pinOf);
+    FUZZ_CHECK(g.kind != FindKind::Pin || g.pinNo == w.pinNo);
     FUZZ_CHECK(index.Summary(g.found) == ref.Summary(w.found));
+    FUZZ_CHECK(index.Describe(g) == ref.Describe(w));
     for (const SideStr &side : {kTop, kBottom}) {
       const std::optional<ItemRef> a = RowPick(s, g, side), b = ref.Pick(w, side);
       FUZZ_CHECK(a.has_value() == b.has_value());
@@ -378,6 +538,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
   }
   FUZZ_CHECK(got.otherWords == want.otherWords);
+  FUZZ_CHECK(got.others.size() == want.others.size());
+  for (std::size_t k = 0; k < got.others.size() && k < want.others.size(); ++k)
+    FUZZ_CHECK(got.others[k].word == want.others[k].word && got.others[k].times == want.others[k].times);
   FUZZ_CHECK(SameItems(got.all, want.all));
   CheckSide(index, ref, got.all);
 

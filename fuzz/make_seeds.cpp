@@ -338,6 +338,9 @@ void WriteFindSeeds(const fs::path &dir) {
       "U9,R12;GND\tN162\nq1\r\n#7 U9 U9 U9",
       std::string("\0\x01\xFF U9 \x80\x9F", 9),
       "pin 42 pin pin U9 pin 42 pin 42",
+      "STEP 0001  U9.42   10.02K  LIM 9.5K-10.5K  FAIL\nSTEP 0002 R999 short to GND\nSTEP 0003 probe 163 nail #7",
+      "U9/42 U9pin42 U9PIN2 U9 pin42 U9 p42 R12 P1 U4pin3 U4 pin 3 U9.99 u9 p98 TP5 CN12 Q1A RR R12345",
+      "2024-01-15 13:45:07 12:30 1.2 10/20 PROBE 12 Nail #65535 probe",
   };
   int n = 0;
   for (const std::string &text : texts) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "board/Records.h"
 
@@ -21,21 +22,33 @@ struct Point {
   bool operator==(const Point &) const = default;
 };
 
+// Items ringed in one colour: what one row of the find panel found, or the
+// item gone to from a list.
+struct MarkGroup {
+  Color color = 0;
+  std::vector<std::uint32_t> pins;
+  std::vector<std::uint32_t> nails;
+  std::vector<std::uint32_t> boxes;
+  bool Empty() const { return pins.empty() && nails.empty() && boxes.empty(); }
+};
+
 // Marks drawn over the board's own pass, never in the records' colour codes:
-// what the find window found, and the pins of a traced net. Slots of the
-// board in memory; a load that takes a new board drops them.
+// what the find panel found, the item chosen in a list, the pins of a traced
+// net and the flags of notes. Slots of the board in memory; a load that
+// takes a new board drops them.
 struct OverlayMarks {
-  std::vector<std::uint32_t> FoundPins;
-  std::vector<std::uint32_t> FoundNails;
-  std::vector<std::uint32_t> FoundBoxes;
+  // A group for each row of the find panel that is drawn, in drawing order.
+  std::vector<MarkGroup> Found;
+  // The item gone to from a list, while it is the chosen one.
+  MarkGroup Chosen;
   std::vector<std::uint32_t> TracedPins;
   // Items that carry a note: a small flag beside each.
   std::vector<std::uint32_t> NotedPins;
   std::vector<std::uint32_t> NotedNails;
   std::vector<std::uint32_t> NotedBoxes;
   bool Empty() const {
-    return FoundPins.empty() && FoundNails.empty() && FoundBoxes.empty() && TracedPins.empty() && NotedPins.empty() &&
-           NotedNails.empty() && NotedBoxes.empty();
+    return Found.empty() && Chosen.Empty() && TracedPins.empty() && NotedPins.empty() && NotedNails.empty() &&
+           NotedBoxes.empty();
   }
 };
 

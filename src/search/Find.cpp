@@ -52,10 +52,15 @@ private:
 // The most digits a whole number is written with (leading zeros included).
 constexpr std::size_t kMostDigits = 20;
 
+// The longest part a pin or a designator is read with: longer than any
+// name a board holds, for designators of other boards' reports.
+constexpr std::size_t kLongestPartWord = 8;
+
 // No word longer than this can name an item: a net name at its longest, a
-// part and a pin ("U9.42", with zeros before the pin), a probe ("#163").
+// part and a pin ("U9.42", "U9pin42", with zeros before the pin), a probe
+// ("#163").
 constexpr std::size_t kLongestItemWord =
-    std::max({NetStr::Capacity, NameStr::Capacity + 1 + kMostDigits, 1 + kMostDigits});
+    std::max({NetStr::Capacity, kLongestPartWord + 3 + kMostDigits, 1 + kMostDigits});
 
 // Decimal digits worth at most 32 bits.
 bool WholeNumber(std::string_view s, std::uint32_t &value) {
@@ -73,30 +78,84 @@ bool WholeNumber(std::string_view s, std::uint32_t &value) {
   return true;
 }
 
-bool ProbeNumber(std::string_view word, std::uint32_t &value) {
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
+
+bool AllDigits(std::string_view s) { return !s.empty() && std::all_of(s.begin(), s.end(), IsDigit); }
+
+// "#163", or a number without "#" where one may stand bare.
+bool ProbeNumber(std::string_view word, bool bare, std::uint32_t &value) {
   if (!word.empty() && word.front() == '#')
-    word.remove_prefix(1);
-  return WholeNumber(word, value);
+    return WholeNumber(word.substr(1), value);
+  return bare && WholeNumber(word, value);
 }
 
-bool IsPinSeparator(char c) { return c == '.' || c == '-' || c == ':'; }
+bool IsPinSeparator(char c) { return c == '.' || c == '-' || c == ':' || c == '/'; }
 
-// The word "pin", in any case.
-bool IsWordPin(std::string_view w) {
-  return w.size() == 3 && (w[0] | 0x20) == 'p' && (w[1] | 0x20) == 'i' && (w[2] | 0x20) == 'n';
+// `w` is `lower` (a word in lower case) in any case.
+bool IsWord(std::string_view w, std::string_view lower) {
+  if (w.size() != lower.size())
+    return false;
+  for (std::size_t i = 0; i < w.size(); ++i)
+    if ((w[i] >= 'A' && w[i] <= 'Z' ? static_cast<char>(w[i] | 0x20) : w[i]) != lower[i])
+      return false;
+  return true;
 }
 
-// "U9.42" as part "U9" and pin 42: a name of up to six characters without a
-// separator of its own, then one separator and a whole number of 16 bits.
+// The second word of "U9 pin42" or "U9 p42": "pin" in any case, or a small
+// "p" (a capital P and digits is a connector's name), then a number of 16
+// bits.
+bool PinWord(std::string_view w, std::uint32_t &pinNo) {
+  std::size_t at = 0;
+  if (w.size() > 3 && IsWord(w.substr(0, 3), "pin"))
+    at = 3;
+  else if (w.size() > 1 && w[0] == 'p')
+    at = 1;
+  else
+    return false;
+  return WholeNumber(w.substr(at), pinNo) && pinNo <= 0xFFFF;
+}
+
+} // namespace
+
+bool DesignatorShaped(std::string_view w) {
+  std::size_t i = 0;
+  while (i < w.size() && IsCapital(w[i]))
+    ++i;
+  const std::size_t letters = i;
+  while (i < w.size() && IsDigit(w[i]))
+    ++i;
+  const std::size_t digits = i - letters;
+  if (i < w.size() && IsCapital(w[i]))
+    ++i;
+  return i == w.size() && letters >= 1 && letters <= 3 && digits >= 1 && digits <= 4;
+}
+
 bool PinForm(std::string_view word, std::string_view &part, std::uint32_t &pinNo) {
-  const std::size_t at = word.find_last_of(".-:");
-  if (at == std::string_view::npos || at == 0 || at > NameStr::Capacity)
+  std::size_t at = 0, after = 0;
+  const std::size_t mark = word.find_last_of(".-:/");
+  if (mark != std::string_view::npos) {
+    at = mark;
+    after = mark + 1;
+  } else {
+    // "U9pin42": the digits at the end, "pin" before them.
+    std::size_t digits = word.size();
+    while (digits > 0 && IsDigit(word[digits - 1]))
+      --digits;
+    if (digits == word.size() || digits < 3 || !IsWord(word.substr(digits - 3, 3), "pin"))
+      return false;
+    at = digits - 3;
+    after = digits;
+  }
+  if (at == 0 || at > kLongestPartWord)
     return false;
   part = word.substr(0, at);
   if (std::any_of(part.begin(), part.end(), IsPinSeparator))
     return false;
-  return WholeNumber(word.substr(at + 1), pinNo) && pinNo <= 0xFFFF;
+  return WholeNumber(word.substr(after), pinNo) && pinNo <= 0xFFFF;
 }
+
+namespace {
 
 template <typename T> void SortUnique(std::vector<T> &v) {
   std::sort(v.begin(), v.end());
@@ -134,8 +193,13 @@ void FoldInto(std::string &out, std::string_view s) {
 // differ, not with the text: a report repeats itself a great deal.
 class SeenWords {
 public:
+  // What an entry turned out to be: an item, or a word that names nothing,
+  // listed at that place of FindResult::others or not listed.
+  static constexpr std::uint32_t kItem = 0xFFFFFFFF;
+  static constexpr std::uint32_t kUnlisted = 0xFFFFFFFE;
+
   // The number of `w`'s entry, and whether it is new (then an entry that
-  // names nothing yet).
+  // names nothing and is not listed yet).
   std::pair<std::size_t, bool> Insert(std::string_view w) {
     if (2 * (keys_.size() + 1) > table_.size())
       Grow();
@@ -148,12 +212,12 @@ public:
         return {e - 1, false};
     }
     keys_.push_back(w);
-    items_.push_back(0);
+    what_.push_back(kUnlisted);
     table_[k] = static_cast<std::uint32_t>(keys_.size());
     return {keys_.size() - 1, true};
   }
-  bool IsItem(std::size_t entry) const { return items_[entry] != 0; }
-  void SetItem(std::size_t entry, bool item) { items_[entry] = item ? 1 : 0; }
+  std::uint32_t What(std::size_t entry) const { return what_[entry]; }
+  void SetWhat(std::size_t entry, std::uint32_t what) { what_[entry] = what; }
 
 private:
   std::size_t Slot(std::string_view w) const { return std::hash<std::string_view>{}(w) & (table_.size() - 1); }
@@ -170,7 +234,7 @@ private:
 
   std::vector<std::uint32_t> table_; // entry number + 1; 0 is empty
   std::vector<std::string_view> keys_;
-  std::vector<std::uint8_t> items_;
+  std::vector<std::uint32_t> what_;
 };
 
 // The side code of slot `i` in `sides`; a slot the board does not have is on
@@ -358,12 +422,22 @@ FindRow FindIndex::Exactly(FindKind kind, std::string_view name) const {
   return row;
 }
 
+const FindIndex::PartRanges *FindIndex::AnyCasePart(std::string_view name) const {
+  if (const PartRanges *part = Part(name, false))
+    return part;
+  return Part(FoldCase(name), true);
+}
+
 // Exact first, in the order part, pin, net, probe; then without regard to
 // case; then the forms that are items even when this board lacks them.
-// `folded` is scratch room, kept by the caller across words.
-bool FindIndex::Classify(std::string_view word, std::string &folded, FindRow &row) const {
+// `alone`: the word is the whole text. `folded` is scratch room, kept by the
+// caller across words.
+bool FindIndex::Classify(std::string_view word, bool alone, std::string &folded, FindRow &row) const {
+  // In a report a number is a step, a value, a limit or a date.
+  if (!alone && AllDigits(word))
+    return false;
   std::uint32_t probe = 0;
-  const bool isProbe = ProbeNumber(word, probe);
+  const bool isProbe = ProbeNumber(word, alone, probe);
   if (AsPart(word, false, row) || AsPin(word, false, row) || AsNet(word, false, row))
     return true;
   if (isProbe) {
@@ -374,66 +448,146 @@ bool FindIndex::Classify(std::string_view word, std::string &folded, FindRow &ro
   FoldInto(folded, word);
   if (AsPart(folded, true, row) || AsPin(folded, true, row) || AsNet(folded, true, row))
     return true;
+  row.found = {};
   std::string_view part;
   std::uint32_t pinNo = 0;
-  if (PinForm(word, part, pinNo) || isProbe) {
-    row.kind = isProbe ? FindKind::Probe : FindKind::Pin;
-    row.found = {};
+  if (PinForm(word, part, pinNo)) {
+    const bool here = AnyCasePart(part) != nullptr;
+    if (here || DesignatorShaped(part)) {
+      row.kind = FindKind::Pin;
+      if (here)
+        row.pinOf = std::string(part);
+      row.pinNo = static_cast<std::uint16_t>(pinNo);
+      return true;
+    }
+  }
+  if (isProbe) {
+    row.kind = FindKind::Probe;
+    return true;
+  }
+  if (DesignatorShaped(word)) {
+    row.kind = FindKind::Part;
     return true;
   }
   return false;
 }
 
+namespace {
+
+// The key under which a row is listed once, whatever its spelling: the kind,
+// then the part and the pin's number, the probe's number, or the name as
+// written.
+std::string RowKey(const FindRow &row, std::string_view name, std::uint32_t number) {
+  switch (row.kind) {
+  case FindKind::Pin:
+    return "I" + std::string(name) + "." + std::to_string(number);
+  case FindKind::Probe:
+    return "#" + std::to_string(number);
+  case FindKind::Net:
+    return "N" + std::string(name);
+  case FindKind::Part:
+    break;
+  }
+  return "P" + std::string(name);
+}
+
+// The words from `first` to the end of `last`, as they stand in the text.
+std::string_view Span(std::string_view first, std::string_view last) {
+  return {first.data(), static_cast<std::size_t>(last.data() + last.size() - first.data())};
+}
+
+} // namespace
+
 FindResult FindIndex::Find(std::string_view text) const {
   FindResult result;
+  // Rows by their key: a spelling met again adds nothing.
+  std::unordered_map<std::string, std::size_t> rowOf;
+  auto addRow = [&](FindRow &row, const std::string &key) {
+    if (rowOf.emplace(key, result.rows.size()).second)
+      result.rows.push_back(std::move(row));
+  };
   // What each word turned out to be the first time: a row, or nothing. A
   // report repeats itself a great deal, and a word is classified once.
   SeenWords seen;
   std::string folded;
-  for (WordReader words(text); !words.AtEnd();) {
-    const std::string_view word = words.Ahead(0);
-    // "U9 pin 42": a part of this board, the word "pin" and a number.
-    std::uint32_t pinNo = 0;
-    if (word.size() <= NameStr::Capacity && IsWordPin(words.Ahead(1)) && WholeNumber(words.Ahead(2), pinNo) &&
-        pinNo <= 0xFFFF) {
-      const PartRanges *part = Part(word, false);
-      if (!part) {
-        FoldInto(folded, word);
-        part = Part(folded, true);
-      }
-      if (part) {
-        const std::string_view last = words.Ahead(2);
-        const std::string_view written(word.data(), static_cast<std::size_t>(last.data() + last.size() - word.data()));
-        if (const auto [entry, fresh] = seen.Insert(written); fresh) {
-          seen.SetItem(entry, true);
-          FindRow row;
-          PinOfPart(part, pinNo, row);
-          row.written = std::string(written);
-          result.rows.push_back(std::move(row));
-        }
-        words.Skip(3);
+  WordReader words(text);
+  const bool alone = words.Ahead(1).empty();
+  while (!words.AtEnd()) {
+    const std::string_view w0 = words.Ahead(0), w1 = words.Ahead(1);
+    std::uint32_t number = 0;
+    // "probe 163", "probe #163", "nail 163".
+    if ((IsWord(w0, "probe") || IsWord(w0, "nail")) && ProbeNumber(w1, true, number)) {
+      FindRow row;
+      Probe(number, row);
+      row.written = std::string(Span(w0, w1));
+      addRow(row, RowKey(row, w0, number));
+      words.Skip(2);
+      continue;
+    }
+    // "U9 pin 42", "U9 pin42", "U9 p42": a part of this board, or a word
+    // shaped like one, then its pin.
+    std::size_t taken = 0;
+    if (!w1.empty() && w0.size() <= kLongestPartWord) {
+      if (IsWord(w1, "pin") && WholeNumber(words.Ahead(2), number) && number <= 0xFFFF)
+        taken = 3;
+      else if (PinWord(w1, number) && !Part(w1, false))
+        taken = 2;
+    }
+    if (taken > 0) {
+      const PartRanges *part = AnyCasePart(w0);
+      if (part || DesignatorShaped(w0)) {
+        FindRow row;
+        PinOfPart(part, number, row);
+        row.written = std::string(Span(w0, words.Ahead(taken - 1)));
+        if (part)
+          row.pinOf = std::string(w0);
+        row.pinNo = static_cast<std::uint16_t>(number);
+        const std::string key = RowKey(row, w0, number);
+        addRow(row, key);
+        words.Skip(taken);
         continue;
       }
     }
     words.Skip(1);
     // A word too long to name anything is not kept to be known again.
-    if (word.size() > kLongestItemWord) {
+    if (w0.size() > kLongestItemWord) {
       ++result.otherWords;
       continue;
     }
-    const auto [entry, fresh] = seen.Insert(word);
+    const auto [entry, fresh] = seen.Insert(w0);
     if (fresh) {
       FindRow row;
-      seen.SetItem(entry, Classify(word, folded, row));
-      if (seen.IsItem(entry)) {
-        row.written = std::string(word);
-        result.rows.push_back(std::move(row));
+      if (Classify(w0, alone, folded, row)) {
+        seen.SetWhat(entry, SeenWords::kItem);
+        row.written = std::string(w0);
+        row.context = row.kind == FindKind::Net && !alone;
+        // Spellings of one pin or probe share its key.
+        std::string_view key = w0;
+        std::uint32_t n = 0;
+        if (row.kind == FindKind::Pin && PinForm(w0, key, n)) {
+          row.pinNo = static_cast<std::uint16_t>(n);
+          if (!row.found.Empty())
+            row.pinOf = std::string(key);
+        } else if (row.kind == FindKind::Probe) {
+          ProbeNumber(w0, true, n);
+        }
+        const std::string rowKey = RowKey(row, key, n);
+        addRow(row, rowKey);
+      } else if (result.others.size() < kMostOtherWordsListed) {
+        seen.SetWhat(entry, static_cast<std::uint32_t>(result.others.size()));
+        result.others.push_back({std::string(w0), 0});
       }
     }
-    if (!seen.IsItem(entry))
-      ++result.otherWords;
+    const std::uint32_t what = seen.What(entry);
+    if (what == SeenWords::kItem)
+      continue;
+    ++result.otherWords;
+    if (what != SeenWords::kUnlisted)
+      ++result.others[what].times;
   }
   for (const FindRow &row : result.rows) {
+    if (row.context)
+      continue;
     result.all.pins.insert(result.all.pins.end(), row.found.pins.begin(), row.found.pins.end());
     result.all.nails.insert(result.all.nails.end(), row.found.nails.begin(), row.found.nails.end());
     result.all.boxes.insert(result.all.boxes.end(), row.found.boxes.begin(), row.found.boxes.end());
@@ -474,6 +628,12 @@ std::string FindIndex::Summary(const FoundItems &found) const {
   if (top || bottom)
     text += std::string(" \xB7 ") + (top && bottom ? "top and bottom" : top ? "top" : "bottom");
   return text;
+}
+
+std::string FindIndex::Describe(const FindRow &row) const {
+  if (row.found.Empty() && row.kind == FindKind::Pin && !row.pinOf.empty())
+    return row.pinOf + " has no pin " + std::to_string(row.pinNo);
+  return Summary(row.found);
 }
 
 std::string FindIndex::TraceLine(std::string_view net, const std::vector<std::uint32_t> &pins) const {
@@ -518,9 +678,21 @@ std::optional<ItemRef> RowPick(const BoardState &s, const FindRow &row, const Si
     if (std::optional<ItemRef> nail = firstOn(row.found.nails, false))
       return nail;
     return firstOn(row.found.pins, true);
-  default:
-    return std::nullopt;
+  case FindKind::Part: {
+    // Its first pin: the lowest number, the lowest slot of that number.
+    std::optional<ItemRef> first;
+    for (std::uint32_t i : row.found.pins) {
+      const ItemRef item{true, i};
+      const SideStr *on = ItemSide(s, item);
+      if (on && *on == side && (!first || s.Pins[i].PinNo < s.Pins[first->index].PinNo))
+        first = item;
+    }
+    return first;
   }
+  case FindKind::Net:
+    break;
+  }
+  return std::nullopt;
 }
 
 } // namespace kelvo

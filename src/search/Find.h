@@ -28,17 +28,38 @@ struct FoundItems {
   bool Empty() const { return pins.empty() && nails.empty() && boxes.empty(); }
 };
 
-// One recognised item of the text.
+// One item of the text. Its spellings ("U9.42", "U9 pin 42", "U9pin42")
+// make one row, under the first met.
 struct FindRow {
-  std::string written; // as it stands in the text (8-bit characters)
+  std::string written; // as it first stands in the text (8-bit characters)
   FindKind kind = FindKind::Part;
   FoundItems found; // empty: not on this board
+  // A net named in a longer text: there for context, listed but not drawn
+  // until the user asks for it.
+  bool context = false;
+  // A pin row whose part is on this board: the part as written and the
+  // pin's number; empty when the part is not here. With nothing found, the
+  // part has no pin of that number.
+  std::string pinOf;
+  std::uint16_t pinNo = 0;
 };
 
+// A word that named nothing, and how often it stood in the text.
+struct OtherWord {
+  std::string word;
+  std::size_t times = 0;
+};
+
+// The most words that named nothing a result lists one by one.
+inline constexpr std::size_t kMostOtherWordsListed = 1000;
+
 struct FindResult {
-  std::vector<FindRow> rows;  // one per recognised item, in the order of the text
-  std::size_t otherWords = 0; // words that name nothing
-  FoundItems all;             // everything the rows found
+  std::vector<FindRow> rows;  // one per item, in the order of the text
+  std::size_t otherWords = 0; // words that name nothing, each time they stand
+  // Those words, each once, in the order met: at most kMostOtherWordsListed,
+  // and none too long to name an item (those are only counted).
+  std::vector<OtherWord> others;
+  FoundItems all; // everything the rows found, context rows left out
 };
 
 // The name of a kind as a row shows it: "part", "pin", "net", "probe".
@@ -50,18 +71,25 @@ class FindIndex {
 public:
   explicit FindIndex(const BoardState &s);
 
-  // Every word of `text` (separated by spaces, commas, semicolons, tabs or
-  // line breaks) matched against the board, both sides:
-  //   a part name ("U9")                         -> its boxes and pins
-  //   a part and a pin ("U9.42", "U9-42", "U9:42", "U9 pin 42") -> that pin
-  //   a net name ("GND")                         -> every pin on it
-  //   a whole number, also "#163"                -> nails of that number and
-  //                                                 pins wired to that probe
-  // A word that could be several is taken in that order; each kind is tried
-  // exactly before any is tried without regard to case. A word in the form
-  // of a pin or a probe is listed even when it is not on this board; any
-  // other word that names nothing is only counted. A word written twice is
-  // listed once.
+  // Reads `text` (words separated by spaces, commas, semicolons, tabs or
+  // line breaks) as a tester's report, against both sides of the board:
+  //   a part name ("U9")                          -> its boxes and pins
+  //   a part and a pin: "U9.42", "U9-42", "U9:42", "U9/42", "U9pin42",
+  //     "U9 pin 42", "U9 pin42", "U9 p42"          -> that pin
+  //   a net name ("GND")                          -> every pin on it
+  //   a probe: "#163", "probe 163", "probe #163",
+  //     "nail 163"                                -> nails of that number and
+  //                                                  pins wired to that probe
+  // A word that could be several is taken in that order, each kind exactly
+  // before any without regard to case. A number alone is a probe only when
+  // it is the whole text (a look-up typed as such); in a longer text a word
+  // of digits is a step, a value or a date and never an item. A net named in
+  // a longer text is context (FindRow::context); alone it is a target.
+  // What is in the form of a pin or a probe, and a word shaped like a
+  // reference designator (1 to 3 capitals, 1 to 4 digits, at most one more
+  // capital: "R999", "TP5", "Q1A"), is listed even when this board lacks it;
+  // a pin of a part that is here but has no such pin says so. Any other
+  // word is counted, and listed in FindResult::others.
   FindResult Find(std::string_view text) const;
 
   // One item by its exact name (a part, a net) or number (a probe), as a row
@@ -75,6 +103,9 @@ public:
   // What a row found, in words: "4 pins, 1 nail · top", or "not on this
   // board". 8-bit characters; the dot is Latin-1's middle dot.
   std::string Summary(const FoundItems &found) const;
+  // The same for a row: a pin of a part that is here but lacks it is "U4
+  // has no pin 99".
+  std::string Describe(const FindRow &row) const;
 
   // The trace of a net: "net GND: 212 pins (180 top, 32 bottom)".
   std::string TraceLine(std::string_view net, const std::vector<std::uint32_t> &pins) const;
@@ -107,7 +138,8 @@ private:
   const PartRanges *Part(std::string_view key, bool folded) const;
   const Range *Net(std::string_view key, bool folded) const;
 
-  bool Classify(std::string_view word, std::string &folded, FindRow &row) const;
+  bool Classify(std::string_view word, bool alone, std::string &folded, FindRow &row) const;
+  const PartRanges *AnyCasePart(std::string_view name) const;
   bool AsPart(std::string_view key, bool folded, FindRow &row) const;
   bool AsPin(std::string_view key, bool folded, FindRow &row) const;
   bool AsNet(std::string_view key, bool folded, FindRow &row) const;
@@ -124,11 +156,21 @@ private:
 
 // The item a found row picks when it is gone to, on `side`: a pin row its
 // pin; a probe row its first nail on that side, else its first pin wired to
-// it there. Part and net rows, and rows with nothing on that side, pick none.
+// it there; a part row its pin of the lowest number there. Net rows, and
+// rows with nothing on that side, pick none.
 std::optional<ItemRef> RowPick(const BoardState &s, const FindRow &row, const SideStr &side);
 
 // Letters to lower case, Latin-1's included, for matching without regard to
 // case.
 std::string FoldCase(std::string_view s);
+
+// A word shaped like a reference designator: 1 to 3 capitals A to Z, 1 to 4
+// digits, at most one more capital ("R999", "TP5", "CN12", "Q1A").
+bool DesignatorShaped(std::string_view word);
+
+// The form of a pin in one word: "U9.42", "U9-42", "U9:42", "U9/42" (the
+// last of those marks ends the part, which holds none of them) or "U9pin42"
+// ("pin" in any case); a part of 1 to 8 characters and a number of 16 bits.
+bool PinForm(std::string_view word, std::string_view &part, std::uint32_t &pinNo);
 
 } // namespace kelvo

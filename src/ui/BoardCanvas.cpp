@@ -29,7 +29,10 @@ BoardCanvas::BoardCanvas(BoardState &state, QWidget *parent) : QWidget(parent), 
   setAutoFillBackground(false);
   // The pointer's moves without a button place the linked cursor.
   setMouseTracking(true);
-  view_.SetOnChanged([this] { update(); });
+  view_.SetOnChanged([this] {
+    aids_.Invalidate();
+    update();
+  });
   pointer_.SetHooks({[this] { return OuterSize(); }, [this] { return BoardArea(); }, {}});
   view_.SetDevicePixelRatio(devicePixelRatio());
   ResizeBoard();
@@ -38,6 +41,7 @@ BoardCanvas::BoardCanvas(BoardState &state, QWidget *parent) : QWidget(parent), 
 void BoardCanvas::SetCovered(int top, int bottom) {
   top_ = top;
   bottom_ = bottom;
+  aids_.SetCanvasOffset(QPoint(0, -top));
   ResizeBoard();
 }
 
@@ -61,7 +65,10 @@ QSize BoardCanvas::OuterSize() const {
 
 DrawArea BoardCanvas::BoardArea() const { return view_.Area(top_, bottom_); }
 
-void BoardCanvas::ResizeBoard() { view_.Resize(QSize(width(), height() + top_ + bottom_)); }
+void BoardCanvas::ResizeBoard() {
+  view_.Resize(QSize(width(), height() + top_ + bottom_));
+  aids_.Invalidate();
+}
 
 // This Qt hands a widget its pointer position (and the global one) rounded
 // to a whole logical pixel, which on a sharper screen is a device pixel or so
@@ -169,6 +176,7 @@ void BoardCanvas::paintEvent(QPaintEvent *e) {
   p.translate(0, -top_);
   view_.Paint(p, e->rect().translated(0, top_));
   view_.PaintPointerMark(p);
+  aids_.Paint(p, BoardArea());
 }
 
 void BoardCanvas::resizeEvent(QResizeEvent *e) {

@@ -27,6 +27,7 @@
 #include "ui/BoardView.h"
 #include "ui/PointerController.h"
 #include "ui/QtSurface.h"
+#include "ui/ScreenAids.h"
 #include "view/Navigation.h"
 
 namespace kelvo {
@@ -54,6 +55,8 @@ public:
   QtSurface &Surface() { return surface_; }
   BoardView &View() { return view_; }
   PointerController &Pointer() { return pointer_; }
+  // The edge arrows and the pulse painted over the picture.
+  ScreenAids &Aids() { return aids_; }
 
   // Where the board shows, in board pixels: between the tool strip and the
   // status bar, across the canvas (a pane's width in the two-side view).
@@ -92,6 +95,7 @@ private:
   QtSurface surface_;
   BoardView view_{state_, surface_};
   PointerController pointer_{state_, view_, surface_};
+  ScreenAids aids_{state_, view_, *this};
   Guard guard_;
   std::function<QStringList(const ItemRef &)> tipLines_;
   std::function<void()> redraw_;

@@ -44,6 +44,8 @@ public:
   bool BottomFromBelow() const { return bottomFromBelow_; }
   // The side shown alone is the bottom, seen from below.
   bool MirrorsSingleView() const;
+  // The panes of the two-side view, as the client's size lays them out.
+  const TwoSideLayout &Layout() const { return layout_; }
 
   // The client area's size; the panes follow it.
   void Resize(QSize client);

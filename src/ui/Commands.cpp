@@ -37,6 +37,15 @@ std::vector<Command> MakeTable() {
        .viewButton = true},
       {.id = C::Find, .title = "Find", .keys = {{Qt::Key_F, true}}},
       {.id = C::PasteReport, .title = "Paste a failure report into Find", .keys = {{Qt::Key_V, true}}},
+      {.id = C::ShowFound,
+       .title = "Show what Find found",
+       .keys = {{Qt::Key_Return, true}, {Qt::Key_Enter, true}},
+       .needsBoard = true},
+      {.id = C::NextFound, .title = "Go to the next found row", .keys = {{Qt::Key_F3, false}}, .needsBoard = true},
+      {.id = C::PreviousFound,
+       .title = "Go to the previous found row",
+       .keys = {{Qt::Key_F3, false, true}},
+       .needsBoard = true},
       {.id = C::TwoSides, .title = "Two sides", .keys = {{Qt::Key_B, true}}, .needsBoard = true},
       // A choice of how to look, kept with or without a board.
       {.id = C::BottomFromBelow, .title = "Bottom seen from below", .keys = {{Qt::Key_M, true}}},
@@ -235,6 +244,10 @@ QString KeyName(const KeyChord &chord) {
   case Qt::Key_Escape:
     name = QStringLiteral("Esc");
     break;
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    name = QStringLiteral("Enter");
+    break;
   default:
     if (chord.key >= Qt::Key_F1 && chord.key <= Qt::Key_F35)
       name = QStringLiteral("F%1").arg(chord.key - Qt::Key_F1 + 1);
@@ -243,6 +256,8 @@ QString KeyName(const KeyChord &chord) {
     else
       name = QStringLiteral("key %1").arg(chord.key);
   }
+  if (chord.shift)
+    name = QStringLiteral("Shift+") + name;
   return chord.ctrl ? QStringLiteral("Ctrl+") + name : name;
 }
 

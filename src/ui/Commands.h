@@ -38,6 +38,9 @@ enum class CommandId : int {
   Fit,
   Find,
   PasteReport,
+  ShowFound,
+  NextFound,
+  PreviousFound,
   TwoSides,
   Export,
   Print,
@@ -64,8 +67,9 @@ enum class CommandId : int {
 // A key routed before the typed characters: a key without a character (an
 // arrow, Home, F1) or Ctrl with a key.
 struct KeyChord {
-  int key = 0;       // Qt::Key
-  bool ctrl = false; // Ctrl must be held; other modifiers may be too
+  int key = 0;        // Qt::Key
+  bool ctrl = false;  // Ctrl must be held; other modifiers may be too
+  bool shift = false; // Shift must be held
 };
 
 struct Command {
@@ -98,7 +102,8 @@ QChar AcceleratorOf(const QString &caption);
 // only without a board: "Open, P, O with no board".
 QString KeysText(const Command &command);
 
-// The name of a key as the list says it: "Home", "Ctrl+0", "\u2190".
+// The name of a key as the list says it: "Home", "Ctrl+0", "Shift+F3",
+// "\u2190".
 QString KeyName(const KeyChord &chord);
 
 // The commands bound to what they run, with the enabled state that follows

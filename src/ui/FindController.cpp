@@ -2,18 +2,52 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QWidget>
+#include <QMainWindow>
+#include <algorithm>
+#include <numeric>
 
 #include "search/Find.h"
+#include "search/GoTo.h"
 #include "ui/BoardCanvas.h"
-#include "ui/FindWindow.h"
+#include "ui/Commands.h"
+#include "ui/Docking.h"
+#include "ui/FindPanel.h"
+#include "view/Drawing.h"
+#include "view/Mapping.h"
 #include "view/Panes.h"
-#include "view/Pointer.h"
 
 namespace kelvo {
 
-FindController::FindController(BoardState &state, BoardCanvas &canvas, QWidget *window, Guard guard)
-    : QObject(window), state_(state), canvas_(canvas), mainWindow_(window), guard_(std::move(guard)) {}
+namespace {
+
+// Rows are drawn from the widest to the narrowest, so that where a pin is
+// found twice (its part's row and its own) the ring of its own row shows.
+int Narrowness(FindKind kind) {
+  switch (kind) {
+  case FindKind::Net:
+    return 0;
+  case FindKind::Part:
+    return 1;
+  case FindKind::Probe:
+    return 2;
+  case FindKind::Pin:
+    return 3;
+  }
+  return 0;
+}
+
+} // namespace
+
+FindController::FindController(BoardState &state, BoardCanvas &canvas, QMainWindow *dockHost, Guard guard)
+    : QObject(dockHost), state_(state), canvas_(canvas), dockHost_(dockHost), guard_(std::move(guard)) {}
+
+void FindController::BindCommands(Commands &c) {
+  c.Bind(CommandId::Find, [this] { OpenFind(); });
+  c.Bind(CommandId::PasteReport, [this] { PasteIntoFind(); });
+  c.Bind(CommandId::ShowFound, [this] { ShowFound(); });
+  c.Bind(CommandId::NextFound, [this] { StepRow(1); });
+  c.Bind(CommandId::PreviousFound, [this] { StepRow(-1); });
+}
 
 std::shared_ptr<const FindIndex> FindController::Index() {
   if (!index_)
@@ -23,128 +57,195 @@ std::shared_ptr<const FindIndex> FindController::Index() {
 
 void FindController::BoardChanged() {
   index_.reset();
-  if (window_) {
-    window_->SetTraceLine(QString());
-    window_->SetIndex(Index());
-  }
+  // The load dropped the marks; the panel's text, rows and trace go too.
+  state_.Marks.Found.clear();
+  state_.Marks.Chosen = {};
+  state_.Marks.TracedPins.clear();
+  if (panel_)
+    panel_->SetIndex(Index());
 }
 
-void FindController::OpenFind() {
-  if (!window_) {
-    window_ = new FindWindow(mainWindow_);
-    connect(window_, &FindWindow::ResultChanged, this, [this] { guard_([this] { TakeFound(); }); });
-    connect(window_, &FindWindow::ShowRequested, this, [this] { guard_([this] { ShowFound(); }); });
-    connect(window_, &FindWindow::RowChosen, this, [this](int row) { guard_([this, row] { GoToFoundRow(row); }); });
-    connect(window_, &FindWindow::Cleared, this, [this] { guard_([this] { ClearMarks(); }); });
-    window_->SetIndex(Index());
-    // Beside the board, at the right, below the tool strip.
-    const QRect frame = mainWindow_->frameGeometry();
-    window_->move(frame.right() - window_->width() - 24, frame.top() + 90);
+void FindController::MakePanel() {
+  panel_ = new FindPanel(dockHost_);
+  auto guarded = [this](auto work) { return [this, work](auto... args) { guard_([&] { work(args...); }); }; };
+  connect(panel_, &FindPanel::MarksChanged, this, guarded([this] { TakeFound(); }));
+  connect(panel_, &FindPanel::ShowRequested, this, guarded([this] { ShowFound(); }));
+  connect(panel_, &FindPanel::RowChosen, this, guarded([this](int row) { GoToFoundRow(row); }));
+  connect(panel_, &FindPanel::TracedPinChosen, this, guarded([this](std::uint32_t pin) {
+            FindRow row;
+            row.kind = FindKind::Pin;
+            row.found.pins = {pin};
+            state_.Marks.Chosen = {};
+            GoToItems(row, kTracedColor);
+          }));
+  connect(panel_, &FindPanel::Cleared, this, guarded([this] { ClearMarks(); }));
+  connect(panel_, &FindPanel::Closed, this, guarded([this] {
+            // What the panel marked goes with it; its text and rows stay for
+            // its next opening, the trace does not.
+            panel_->SetTrace(QString(), {});
+            ClearMarks();
+          }));
+  connect(panel_, &FindPanel::MarkRequested, this, [this](int row, NoteState noteState) {
+    if (!ResultIsOfThisBoard() || row < 0 || row >= static_cast<int>(panel_->Result().rows.size()))
+      return;
+    if (const std::optional<NoteItem> item = NoteItemOf(panel_->Result().rows[static_cast<std::size_t>(row)]))
+      emit MarkItem(*item, noteState);
+  });
+  panel_->SetIndex(Index());
+  DockBesideBoard(dockHost_, panel_);
+}
+
+void FindController::OpenFind(bool focus) {
+  if (!panel_)
+    MakePanel();
+  const bool reopened = !panel_->IsOpen();
+  panel_->SetOpen(true);
+  ShowPanel(dockHost_, panel_);
+  if (focus) {
+    panel_->activateWindow();
+    panel_->FocusEntry();
   }
-  window_->show();
-  window_->raise();
-  window_->activateWindow();
+  if (reopened)
+    TakeFound(); // its rings come back
 }
 
 void FindController::PasteIntoFind() {
   OpenFind();
-  window_->SetText(QGuiApplication::clipboard()->text());
+  panel_->SetText(QGuiApplication::clipboard()->text());
 }
 
 void FindController::TakeFound() {
-  if (!ResultIsOfThisBoard())
-    return;
-  const FoundItems &all = window_->Result().all;
-  state_.Marks.FoundPins = all.pins;
-  state_.Marks.FoundNails = all.nails;
-  state_.Marks.FoundBoxes = all.boxes;
+  state_.Marks.Found.clear();
+  if (panel_ && panel_->IsOpen() && ResultIsOfThisBoard()) {
+    const std::vector<FindRow> &rows = panel_->Result().rows;
+    std::vector<std::size_t> drawn;
+    for (std::size_t k = 0; k < rows.size(); ++k)
+      if (!rows[k].found.Empty() && panel_->Ticked(static_cast<int>(k)))
+        drawn.push_back(k);
+    std::stable_sort(drawn.begin(), drawn.end(), [&rows](std::size_t a, std::size_t b) {
+      return Narrowness(rows[a].kind) < Narrowness(rows[b].kind);
+    });
+    for (std::size_t k : drawn)
+      state_.Marks.Found.push_back(
+          {panel_->RowColor(static_cast<int>(k)), rows[k].found.pins, rows[k].found.nails, rows[k].found.boxes});
+  }
   canvas_.View().Draw(true);
 }
 
 void FindController::ClearMarks() {
-  // What was found and traced goes; the flags of notes stay.
-  state_.Marks.FoundPins.clear();
-  state_.Marks.FoundNails.clear();
-  state_.Marks.FoundBoxes.clear();
+  // What was found, chosen and traced goes; the flags of notes stay.
+  state_.Marks.Found.clear();
+  state_.Marks.Chosen = {};
   state_.Marks.TracedPins.clear();
   canvas_.View().Draw(true);
 }
 
-DrawArea FindController::UncoveredArea() const {
-  DrawArea area = canvas_.BoardArea();
-  if (!window_ || !window_->isVisible() || canvas_.View().TwoSides())
-    return area;
-  // Seen from below, the board's own pixels run right to left.
-  if (canvas_.View().MirrorsSingleView()) {
-    const DrawArea shown = UncoveredOnScreen(area);
-    return {canvas_.width() - shown.left - shown.width, shown.top, shown.width, shown.height};
-  }
-  return UncoveredOnScreen(area);
-}
+// With panels docked the board area itself is what they leave free.
+DrawArea FindController::UncoveredArea() const { return canvas_.BoardArea(); }
 
-DrawArea FindController::UncoveredOnScreen(DrawArea area) const {
-  // What the find window covers of the board is no place to show things in.
-  const QRect frame = window_->frameGeometry();
-  const QRect over(canvas_.ToBoard(canvas_.mapFromGlobal(frame.topLeft())), frame.size());
-  const QRect board(area.left, area.top, area.width, area.height);
-  if (!over.intersects(board))
-    return area;
-  const int leftPart = over.left() - area.left, rightPart = area.left + area.width - over.right() - 1;
-  if (leftPart >= rightPart) {
-    area.width = std::max(0, leftPart);
-  } else {
-    area.width = std::max(0, rightPart);
-    area.left = over.right() + 1;
-  }
-  return area;
-}
-
-// What the window found is used only with the look-ups it was found with,
+// What the panel found is used only with the look-ups it was found with,
 // those of the board in memory; a result of another board is never paired
 // with this one's.
 bool FindController::ResultIsOfThisBoard() const {
-  return window_ && window_->ResultIndex() && window_->ResultIndex() == index_.get();
+  return panel_ && panel_->ResultIndex() && panel_->ResultIndex() == index_.get();
 }
 
 void FindController::ShowFound() {
-  if (!ResultIsOfThisBoard())
+  if (!panel_ || !panel_->IsOpen())
     return;
-  const FoundItems &all = window_->Result().all;
+  FoundItems all;
+  for (const MarkGroup &g : state_.Marks.Found) {
+    all.pins.insert(all.pins.end(), g.pins.begin(), g.pins.end());
+    all.nails.insert(all.nails.end(), g.nails.begin(), g.nails.end());
+    all.boxes.insert(all.boxes.end(), g.boxes.begin(), g.boxes.end());
+  }
+  all.pins.insert(all.pins.end(), state_.Marks.TracedPins.begin(), state_.Marks.TracedPins.end());
   if (all.Empty())
     return;
   canvas_.Pointer().EndDrag();
-  state_.CurSide = index_->MostlyOn(all, state_.CurSide);
+  state_.CurSide = Index()->MostlyOn(all, state_.CurSide);
   if (const std::optional<Bounds> b = canvas_.View().Extent(&all.pins, &all.nails, &all.boxes))
     FitBounds(state_, UncoveredArea(), *b, kFoundMargin);
   canvas_.View().Draw(true);
 }
 
 void FindController::GoToFoundRow(int row) {
-  if (!ResultIsOfThisBoard() || row < 0 || row >= static_cast<int>(window_->Result().rows.size()))
+  if (!ResultIsOfThisBoard() || row < 0 || row >= static_cast<int>(panel_->Result().rows.size()))
     return;
-  GoTo(window_->Result().rows[static_cast<std::size_t>(row)]);
+  // A found row's items wear its own colour: no other ring for them.
+  state_.Marks.Chosen = {};
+  GoToItems(panel_->Result().rows[static_cast<std::size_t>(row)], panel_->RowColor(row));
+}
+
+void FindController::StepRow(int by) {
+  if (panel_ && panel_->IsOpen())
+    panel_->Step(by);
 }
 
 void FindController::GoTo(const FindRow &found) {
   if (found.found.Empty())
     return;
+  state_.Marks.Chosen = {kChosenColor, found.found.pins, found.found.nails, found.found.boxes};
+  GoToItems(found, kChosenColor);
+}
+
+void FindController::GoToItems(const FindRow &found, Color ring) {
+  if (found.found.Empty())
+    return;
   canvas_.Pointer().EndDrag();
-  state_.CurSide = Index()->MostlyOn(found.found, state_.CurSide);
-  const std::optional<Bounds> b = OnSide(state_, state_.CurSide, [&] {
-    return ItemBounds(state_, found.found.pins, found.found.nails, found.found.boxes);
-  });
-  if (b)
-    CentreOnBounds(state_, UncoveredArea(), *b);
   BoardView &view = canvas_.View();
+  const std::optional<GoToPlace> place =
+      GoToRow(state_, *Index(), found, UncoveredArea(), view.TwoSides() ? Sides::Both : Sides::Viewed);
   view.Draw(false);
-  // A pin or a probe's nail (or pin) is picked as a click on it would; the old
-  // marker went with the redraw.
-  if (const std::optional<ItemRef> pick = RowPick(state_, found, state_.CurSide)) {
+  if (!place)
+    return;
+  // A pin or a nail is picked as a click on it would; the old marker went
+  // with the redraw, and a pick that nothing replaces goes from the fields.
+  if (place->pick) {
     state_.SelColor = 0;
-    PickItem(state_, view.SurfaceFor(state_.CurSide), *pick);
+    PickItem(state_, view.SurfaceFor(state_.CurSide), *place->pick);
   } else {
-    view.Draw(true);
+    ClearInfo(state_, canvas_.Surface());
   }
+  // The eye is led to it: a part's box, else the item picked.
+  std::optional<ScreenAids::Target> target;
+  if (found.kind == FindKind::Part)
+    for (std::uint32_t i : found.found.boxes)
+      if (!target && i >= 1 && i <= state_.PartCount && state_.Parts[i].Side == state_.CurSide)
+        target = ScreenAids::Target{ScreenAids::Target::Kind::Box, i};
+  if (!target && place->pick)
+    target = ScreenAids::Target{place->pick->isPin ? ScreenAids::Target::Kind::Pin : ScreenAids::Target::Kind::Nail,
+                                place->pick->index};
+  if (target)
+    canvas_.Aids().Pulse(*target, ring);
+}
+
+std::optional<NoteItem> FindController::NoteItemOf(const FindRow &row) const {
+  auto pin = [this](const std::vector<std::uint32_t> &v) -> const Pin * {
+    return !v.empty() && v.front() >= 1 && v.front() <= state_.PinCount ? &state_.Pins[v.front()] : nullptr;
+  };
+  switch (row.kind) {
+  case FindKind::Pin:
+    if (const Pin *p = pin(row.found.pins))
+      return NoteItem{NoteItem::Kind::Pin, p->Part.Str(), p->PinNo, ""};
+    break;
+  case FindKind::Part:
+    if (!row.found.boxes.empty() && row.found.boxes.front() >= 1 && row.found.boxes.front() <= state_.PartCount)
+      return NoteItem{NoteItem::Kind::Part, state_.Parts[row.found.boxes.front()].Name.Str(), 0, ""};
+    if (const Pin *p = pin(row.found.pins))
+      return NoteItem{NoteItem::Kind::Part, p->Part.Str(), 0, ""};
+    break;
+  case FindKind::Probe:
+    // A note goes on the probe's nail.
+    if (!row.found.nails.empty() && row.found.nails.front() >= 1 && row.found.nails.front() <= state_.NailCount) {
+      const Nail &n = state_.Nails[row.found.nails.front()];
+      return NoteItem{NoteItem::Kind::Nail, "", n.Number, n.Side.Str()};
+    }
+    break;
+  case FindKind::Net:
+    break;
+  }
+  return std::nullopt;
 }
 
 void FindController::TraceAt(QPoint at) {
@@ -156,22 +257,36 @@ void FindController::TraceAt(QPoint at) {
     return; // a nail is not on a net
   if (!item || state_.Pins[item->index].Net.Empty()) {
     state_.Marks.TracedPins.clear();
-    if (window_)
-      window_->SetTraceLine(QString());
+    if (panel_)
+      panel_->SetTrace(QString(), {});
     canvas_.View().Draw(true);
     return;
   }
-  TraceNet(state_.Pins[item->index].Net.Str());
+  Trace(state_.Pins[item->index].Net.Str(), item);
 }
 
-void FindController::TraceNet(const std::string &net) {
+void FindController::TraceNet(const std::string &net) { Trace(net, std::nullopt); }
+
+void FindController::Trace(const std::string &net, const std::optional<ItemRef> &clicked) {
   state_.Marks.TracedPins = Index()->NetPins(net);
   const std::string line = Index()->TraceLine(net, state_.Marks.TracedPins);
-  if (!window_ || !window_->isVisible()) {
-    OpenFind();
-    mainWindow_->activateWindow(); // the board keeps the keyboard
+  std::vector<TraceRow> rows;
+  rows.reserve(state_.Marks.TracedPins.size());
+  for (std::uint32_t i : state_.Marks.TracedPins) {
+    const Pin &p = state_.Pins[i];
+    rows.push_back({i, p.Part.Str() + "." + std::to_string(p.PinNo), p.Probe, p.Side == kTop});
   }
-  window_->SetTraceLine(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+  if (!panel_ || !panel_->IsOpen())
+    OpenFind(false); // the board keeps the keyboard
+  panel_->SetTrace(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())), std::move(rows));
+  // The panel's opening narrowed the board: the pin clicked stays in sight.
+  if (clicked) {
+    const Pin &p = state_.Pins[clicked->index];
+    const DrawArea area = UncoveredArea();
+    const std::int32_t x = ToScreen(state_, p.X), y = ToScreen(state_, p.Y);
+    if (x < area.left || x >= area.left + area.width || y < area.top || y >= area.top + area.height)
+      CentreOnBounds(state_, area, Bounds{p.X, p.Y, p.X, p.Y});
+  }
   canvas_.View().Draw(true);
 }
 

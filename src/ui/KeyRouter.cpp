@@ -7,10 +7,22 @@ namespace kelvo {
 std::optional<KeyRoute> RouteKey(const KeyPress &press, const std::function<bool(CommandId)> &buttonEnabled) {
   const bool ctrl = press.modifiers & Qt::ControlModifier;
   const bool alt = press.modifiers & Qt::AltModifier;
+  const bool shift = press.modifiers & Qt::ShiftModifier;
+  // Of the chords the press satisfies, the one that asks for most modifiers
+  // (Shift+F3 before F3).
+  const Command *best = nullptr;
+  int bestNeeds = -1;
   for (const Command &c : CommandTable())
     for (const KeyChord &chord : c.keys)
-      if (chord.key == press.key && (!chord.ctrl || ctrl))
-        return KeyRoute{KeyRoute::Stage::Key, c.id};
+      if (chord.key == press.key && (!chord.ctrl || ctrl) && (!chord.shift || shift)) {
+        const int needs = int{chord.ctrl} + int{chord.shift};
+        if (needs > bestNeeds) {
+          best = &c;
+          bestNeeds = needs;
+        }
+      }
+  if (best)
+    return KeyRoute{KeyRoute::Stage::Key, best->id};
 
   // The character the key typed; Alt with a letter may type none.
   QChar typed;

@@ -1,6 +1,7 @@
 // Which command a key press runs, from the command table alone, so that the
 // whole key map can be checked without a window. In this order:
-//   1. keys: the arrows, Home, F1 and Ctrl with a key, as the table lists them;
+//   1. keys: the arrows, Home, F1 and Ctrl with a key, as the table lists them
+//      (of two chords of one key, the one that asks for more modifiers);
 //   2. accelerators: a typed character, with or without Alt, goes to the tool
 //      bar first: an enabled button whose accelerator is that letter, in
 //      either case, takes it;

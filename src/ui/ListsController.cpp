@@ -6,6 +6,7 @@
 
 #include "search/BoardLists.h"
 #include "search/Find.h"
+#include "ui/Docking.h"
 #include "ui/FindController.h"
 #include "ui/ListsPanel.h"
 
@@ -17,7 +18,7 @@ ListsController::ListsController(BoardState &state, FindController &finder, QMai
 void ListsController::Toggle() {
   if (!panel_) {
     panel_ = new ListsPanel(dockHost_);
-    dockHost_->addDockWidget(Qt::RightDockWidgetArea, panel_);
+    DockBesideBoard(dockHost_, panel_);
     connect(panel_, &ListsPanel::Chosen, this, [this](ListKind kind, const QByteArray &name) {
       const FindKind as = kind == ListKind::Parts  ? FindKind::Part
                           : kind == ListKind::Nets ? FindKind::Net
@@ -36,8 +37,7 @@ void ListsController::Toggle() {
     panel_->close();
     return;
   }
-  panel_->show();
-  panel_->raise();
+  ShowPanel(dockHost_, panel_);
   Fill();
   panel_->FocusFilter();
 }

@@ -19,7 +19,7 @@
 #include "ui/CommandMenu.h"
 #include "ui/ComponentSearchDialog.h"
 #include "ui/FindController.h"
-#include "ui/FindWindow.h"
+#include "ui/FindPanel.h"
 #include "ui/FolderDialog.h"
 #include "ui/Folders.h"
 #include "ui/HelpWindow.h"
@@ -78,7 +78,8 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
 
   session_ = new BoardSession(state_, *canvas_, this, std::move(programFolder));
   boardCommands_ = std::make_unique<BoardCommands>(state_, *canvas_, *commands_, this);
-  finder_ = new FindController(state_, *canvas_, this, [this](const std::function<void()> &work) { RunCommand(work); });
+  finder_ =
+      new FindController(state_, *canvas_, dockHost_, [this](const std::function<void()> &work) { RunCommand(work); });
   pictures_ = std::make_unique<PictureCommands>(state_, *canvas_, *commands_, this);
   viewModes_ = std::make_unique<ViewModes>(state_, *canvas_, *commands_);
   canvas_->SetTrace([this](QPoint at) { finder_->TraceAt(at); });
@@ -89,6 +90,9 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
   notes_ = new NotesController(state_, *canvas_, *finder_, this,
                                [this](const std::function<void()> &work) { RunCommand(work); });
   connect(session_, &BoardSession::BoardChanged, notes_, &NotesController::BoardChanged);
+  connect(finder_, &FindController::MarkItem, notes_, [this](const NoteItem &item, NoteState noteState) {
+    RunCommand([&] { notes_->MarkState(item, noteState); });
+  });
   lists_->SetOnPanelMade([this](ListsPanel &panel) { notes_->AddTab(panel); });
   canvas_->SetTipLines([this](const ItemRef &item) { return notes_->LinesFor(item); });
   // On a screen of another ratio the board is drawn anew as it stood.
@@ -126,7 +130,7 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
   toolStrip_->SetMenu(menu_);
 
   panels_.Register(
-      QStringLiteral("find"), [this] { return finder_->Window() && finder_->Window()->isVisible(); },
+      QStringLiteral("find"), [this] { return finder_->Panel() && finder_->Panel()->isVisible(); },
       [this] { finder_->OpenFind(); });
   panels_.Register(
       QStringLiteral("commands"), [this] { return help_ && help_->isVisible(); }, [this] { OpenHelp(); });
@@ -162,8 +166,7 @@ void MainWindow::BindCommands() {
     if (commands_->BoardShown())
       canvas_->Pointer().Fit();
   });
-  c.Bind(C::Find, [this] { finder_->OpenFind(); });
-  c.Bind(C::PasteReport, [this] { finder_->PasteIntoFind(); });
+  finder_->BindCommands(c);
   c.Bind(C::TwoSides, [this] { viewModes_->ToggleTwoSides(); });
   c.Bind(C::BottomFromBelow, [this] { viewModes_->ToggleBottomFromBelow(); });
   c.Bind(C::Export, [this] { pictures_->ExportPicture(); });

@@ -4,7 +4,7 @@ namespace kelvo {
 
 namespace {
 
-// Each label is drawn in the colour its line marks with.
+// Each label is drawn in the colour its line marks with: red, yellow, white.
 const SearchDialogLayout kProbeSearch{
     "probeSearchDialog",
     "Open",

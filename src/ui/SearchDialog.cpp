@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -41,9 +43,16 @@ SearchDialog::SearchDialog(const SearchDialogLayout &layout, QWidget *parent)
   const QColor windowText(0, 0, 0);
   MakeLabel(QStringLiteral("promptLabel"), layout.prompt, 24, windowText, bold);
   MakeLabel(QStringLiteral("sampleLabel"), layout.sample, 48, windowText, bold);
-  for (std::size_t i = 0; i < 3; ++i)
-    MakeLabel(QStringLiteral("entryLabel%1").arg(i + 1), layout.entryLabels[i], layout.entryLabelTops[i],
-              layout.entryLabelColors[i], bold);
+  for (std::size_t i = 0; i < 3; ++i) {
+    QLabel *label = MakeLabel(QStringLiteral("entryLabel%1").arg(i + 1), layout.entryLabels[i],
+                              layout.entryLabelTops[i], layout.markColors[i], bold);
+    // On black, as the marks are seen on the board.
+    QPalette ground = label->palette();
+    ground.setColor(QPalette::Window, Qt::black);
+    label->setPalette(ground);
+    label->setAutoFillBackground(true);
+    MakeSwatch(QStringLiteral("entrySwatch%1").arg(i + 1), label, layout.markColors[i]);
+  }
 
   const QFont &entryFont = layout.boldEntries ? bold : regular;
   for (std::size_t i = 0; i < 3; ++i)
@@ -98,6 +107,22 @@ QLabel *SearchDialog::MakeLabel(const QString &name, const char *text, int top, 
   label->move(24, top);
   label->adjustSize();
   return label;
+}
+
+// A pin's marker ringed in the mark's colour on black, right of the label.
+void SearchDialog::MakeSwatch(const QString &name, const QLabel *label, const QColor &color) {
+  constexpr int kSide = 14;
+  QPixmap mark(kSide, kSide);
+  mark.fill(Qt::black);
+  QPainter p(&mark);
+  p.setPen(QPen(color, 2));
+  p.drawEllipse(QRect(3, 3, kSide - 7, kSide - 7));
+  p.end();
+  auto *swatch = new QLabel(this);
+  swatch->setObjectName(name);
+  swatch->setPixmap(mark);
+  swatch->setFixedSize(kSide, kSide);
+  swatch->move(label->geometry().right() + 3, label->geometry().center().y() - kSide / 2);
 }
 
 QLineEdit *SearchDialog::MakeEntry(const QString &name, int top, const QFont &font) {

@@ -1,6 +1,10 @@
 // The layout both search dialogs share: a framed block of two hint labels and
 // three labelled entry lines, with OK and Cancel to the right. The two dialogs
-// differ only in their texts, label colours and entry font.
+// differ only in their texts, label places and entry font.
+//
+// Each line's label says the colour that line marks with, in that colour: on
+// a black ground, as the board shows it, so that yellow and white can be
+// read, with a swatch of the mark (a pin's ring) beside it.
 #pragma once
 
 #include <QColor>
@@ -23,7 +27,7 @@ struct SearchDialogLayout {
   const char *prompt; // what to type
   const char *sample; // an example
   std::array<const char *, 3> entryLabels;
-  std::array<QColor, 3> entryLabelColors;
+  std::array<QColor, 3> markColors; // what lines 1, 2 and 3 mark with
   std::array<int, 3> entryLabelTops;
   bool boldEntries;
 };
@@ -48,6 +52,7 @@ protected:
 
 private:
   QLabel *MakeLabel(const QString &name, const char *text, int top, const QColor &color, const QFont &font);
+  void MakeSwatch(const QString &name, const QLabel *label, const QColor &color);
   QLineEdit *MakeEntry(const QString &name, int top, const QFont &font);
   QPushButton *MakeButton(const QString &name, const QString &text, int top, const QFont &font);
 

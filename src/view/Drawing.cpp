@@ -121,25 +121,31 @@ void DrawOverlay(const BoardState &s, DrawSurface &c) {
   for (std::uint32_t i : s.Marks.TracedPins)
     if (i >= 1 && i <= s.PinCount)
       ring(MarkerCorner(s, s.Pins[i]), 7);
-  c.SetPenColor(kFoundColor);
-  for (std::uint32_t i : s.Marks.FoundPins)
-    if (i >= 1 && i <= s.PinCount)
-      ring(MarkerCorner(s, s.Pins[i]), 4);
-  for (std::uint32_t i : s.Marks.FoundNails)
-    if (i >= 1 && i <= s.NailCount)
-      ring(MarkerCorner(s, s.Nails[i]), 4);
-  for (std::uint32_t i : s.Marks.FoundBoxes) {
-    if (i < 1 || i > s.PartCount || !(s.Parts[i].Side == s.CurSide))
-      continue;
-    const PartBox &b = s.Parts[i];
-    // Three pixels outside the box as the pass draws it.
-    const std::int32_t x1 = ToScreen(s, b.X1), x2 = ToScreen(s, b.X2), y1 = ToScreen(s, b.Y1), y2 = ToScreen(s, b.Y2);
-    const std::int32_t left = std::min(AddPixels(x1, -1), AddPixels(x2, m)),
-                       right = std::max(AddPixels(x1, -1), AddPixels(x2, m));
-    const std::int32_t top = std::min(AddPixels(y1, -std::int64_t{m} - 1), y2),
-                       bottom = std::max(AddPixels(y1, -std::int64_t{m} - 1), y2);
-    c.Rectangle(AddPixels(left, -4), AddPixels(top, -4), AddPixels(right, 4), AddPixels(bottom, 4));
-  }
+  auto group = [&](const MarkGroup &g) {
+    c.SetPenColor(g.color);
+    for (std::uint32_t i : g.pins)
+      if (i >= 1 && i <= s.PinCount)
+        ring(MarkerCorner(s, s.Pins[i]), 4);
+    for (std::uint32_t i : g.nails)
+      if (i >= 1 && i <= s.NailCount)
+        ring(MarkerCorner(s, s.Nails[i]), 4);
+    for (std::uint32_t i : g.boxes) {
+      if (i < 1 || i > s.PartCount || !(s.Parts[i].Side == s.CurSide))
+        continue;
+      const PartBox &b = s.Parts[i];
+      // Three pixels outside the box as the pass draws it.
+      const std::int32_t x1 = ToScreen(s, b.X1), x2 = ToScreen(s, b.X2), y1 = ToScreen(s, b.Y1), y2 = ToScreen(s, b.Y2);
+      const std::int32_t left = std::min(AddPixels(x1, -1), AddPixels(x2, m)),
+                         right = std::max(AddPixels(x1, -1), AddPixels(x2, m));
+      const std::int32_t top = std::min(AddPixels(y1, -std::int64_t{m} - 1), y2),
+                         bottom = std::max(AddPixels(y1, -std::int64_t{m} - 1), y2);
+      c.Rectangle(AddPixels(left, -4), AddPixels(top, -4), AddPixels(right, 4), AddPixels(bottom, 4));
+    }
+  };
+  for (const MarkGroup &g : s.Marks.Found)
+    group(g);
+  if (!s.Marks.Chosen.Empty())
+    group(s.Marks.Chosen);
   // A flag on a pole rising from the marker's top-right corner (a box's
   // top-right corner): a pennant to the right, clear of the marker.
   c.SetPenColor(kNoteFlagColor);

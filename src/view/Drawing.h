@@ -1,6 +1,9 @@
 // The full drawing pass of the viewed side, and the few entries around it.
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 #include "board/BoardState.h"
 #include "view/DrawSurface.h"
 
@@ -27,16 +30,30 @@ const char *RotationFieldText(const BoardState &s);
 // With no usable Scale (zero or below) nothing but the erase and the fields.
 void DrawBoard(const BoardState &s, DrawSurface &surface);
 
-// The overlay's colours, which no colour code gives: a found item's ring and
-// a traced pin's halo.
-inline constexpr Color kFoundColor = 0x00B469FF;  // R 255, G 105, B 180
+// The overlay's colours, which no colour code gives. The rows of the find
+// panel ring their items in these, in turn: light enough on black, none a
+// palette colour or a shade of one, apart from every other mark, and apart
+// from each other also as the commonest colour blindness sees them (CIEDE2000
+// at least 19 between any two, simulated protan and deutan vision included).
+inline constexpr std::array<Color, 4> kFoundColors = {
+    0x00D2A0FA, // R 250, G 160, B 210: pink
+    0x00BEFA78, // R 120, G 250, B 190: mint
+    0x00783CF0, // R 240, G 60, B 120: raspberry
+    0x0000C8A0, // R 160, G 200, B 0: chartreuse
+};
+// The colour of the k-th row that found something (from 0).
+inline Color FoundColor(std::size_t k) { return kFoundColors[k % kFoundColors.size()]; }
+// The item gone to from a list, while it is the chosen one.
+inline constexpr Color kChosenColor = 0x00FA820A; // R 10, G 130, B 250: azure
+// A traced pin's halo.
 inline constexpr Color kTracedColor = 0x00FFBF00; // R 0, G 191, B 255
 // A note's flag.
 inline constexpr Color kNoteFlagColor = 0x00FF50C8; // R 200, G 80, B 255
 
-// The overlay of the viewed side over what the pass drew: a ring around each
-// found pin and nail, a frame around each found box, a wider halo around each
-// traced pin, and a small flag at the top right of each item with a note.
+// The overlay of the viewed side over what the pass drew: a wider halo around
+// each traced pin; for each group of found items in turn, then the chosen
+// one, a ring around each pin and nail and a frame around each box in the
+// group's colour; and a small flag at the top right of each item with a note.
 // DrawBoard ends with it when there is anything to mark, and then leaves the
 // pen as the pass does (width 2, the outline's red).
 void DrawOverlay(const BoardState &s, DrawSurface &surface);

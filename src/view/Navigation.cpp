@@ -174,6 +174,20 @@ bool FitView(BoardState &s, const DrawArea &area, Sides sides) {
   return b && FitBounds(s, area, *b);
 }
 
+std::int32_t ItemScale(std::int32_t current, std::int32_t fit) {
+  const auto quarter = static_cast<std::int32_t>((std::int64_t{fit} + kGoToCloser - 1) / kGoToCloser);
+  const std::int32_t closer = std::max(kMinZoomScale, quarter);
+  return current > 0 && current <= closer ? current : closer;
+}
+
+std::optional<std::int32_t> BoxScale(const Bounds &box, const DrawArea &area) {
+  // A box fitted without margin into an area whose sides are cut by 1/sqrt(3).
+  const double part = 1.0 / std::sqrt(3.0);
+  const DrawArea third{area.left, area.top, static_cast<std::int32_t>(area.width * part),
+                       static_cast<std::int32_t>(area.height * part)};
+  return FitScale(box, third, 0);
+}
+
 std::optional<Bounds> ItemBounds(const BoardState &s, const std::vector<std::uint32_t> &pins,
                                  const std::vector<std::uint32_t> &nails, const std::vector<std::uint32_t> &boxes) {
   Extent e;

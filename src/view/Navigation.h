@@ -22,6 +22,10 @@ inline constexpr std::int32_t kFitMargin = 16;
 // around them shows where they are.
 inline constexpr std::int32_t kFoundMargin = 48;
 
+// A pin or nail gone to comes at least this many times closer than the fit
+// of the board.
+inline constexpr std::int32_t kGoToCloser = 4;
+
 // Where the board shows: the client area between the tool strip and the
 // status bar, in client pixels.
 struct DrawArea {
@@ -92,6 +96,17 @@ void CentreOnBounds(BoardState &s, const DrawArea &area, const Bounds &b);
 // Fits an extent the same way; one without width or height keeps the scale
 // and is only centred.
 bool FitBounds(BoardState &s, const DrawArea &area, const Bounds &b, std::int32_t margin = kFitMargin);
+
+// The Scale to go to a pin or nail at: `kGoToCloser` times closer than
+// `fit` (the whole board fitted), not beyond the In limit; a `current` Scale
+// already as close or closer stays.
+std::int32_t ItemScale(std::int32_t current, std::int32_t fit);
+
+// The Scale at which `box` takes about a third of the area: each of its
+// sides at most 1/sqrt(3) of the area's (a third of the area when its shape
+// is the area's), never beyond the In limit. Nothing when the area is empty
+// or the box has no extent.
+std::optional<std::int32_t> BoxScale(const Bounds &box, const DrawArea &area);
 
 // The extent of the given pins, nails and part boxes that lie on the viewed
 // side (slots; others are left out).

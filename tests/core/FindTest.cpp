@@ -39,11 +39,12 @@ std::unique_ptr<BoardState> Board() {
   return kelvo::test::StateOf(b, 1024);
 }
 
-// A row as "written kind: summary".
+// A row as "written kind: what it found", context rows marked.
 std::vector<std::string> Rows(const FindIndex &index, const FindResult &r) {
   std::vector<std::string> rows;
   for (const FindRow &row : r.rows)
-    rows.push_back(row.written + " " + KindName(row.kind) + ": " + index.Summary(row.found));
+    rows.push_back(row.written + " " + KindName(row.kind) + ": " + index.Describe(row) +
+                   (row.context ? " [context]" : ""));
   return rows;
 }
 
@@ -57,7 +58,7 @@ std::ostream &operator<<(std::ostream &os, const FindCase &c) { return os << c.n
 
 class FindTable : public ::testing::TestWithParam<FindCase> {};
 
-TEST_P(FindTable, RecognisesEachWordAndSaysWhatItMatched) {
+TEST_P(FindTable, RecognisesEachItemAndSaysWhatItMatched) {
   auto s = Board();
   const FindIndex index(*s);
   const FindResult r = index.Find(GetParam().text);
@@ -66,62 +67,170 @@ TEST_P(FindTable, RecognisesEachWordAndSaysWhatItMatched) {
 }
 
 const std::string kDot = " \xB7 ";
+const std::string kU942 = "pin: 1 pin" + kDot + "top";
+const std::string kR12 = "R12 part: 2 pins, 1 box" + kDot + "bottom";
+const std::string kGnd = "GND net: 3 pins" + kDot + "top and bottom";
 
+// Typed look-ups: one item, or a few.
 INSTANTIATE_TEST_SUITE_P(
-    Reports, FindTable,
+    LookUps, FindTable,
     ::testing::Values(
         FindCase{"PartName", "U9", {"U9 part: 4 pins, 1 box" + kDot + "top"}, 0},
-        FindCase{"PinWithADot", "U9.42", {"U9.42 pin: 1 pin" + kDot + "top"}, 0},
-        FindCase{"PinWithADash", "U9-42", {"U9-42 pin: 1 pin" + kDot + "top"}, 0},
-        FindCase{"PinWithAColon", "U9:42", {"U9:42 pin: 1 pin" + kDot + "top"}, 0},
-        FindCase{"PinInWords", "U9 pin 42", {"U9 pin 42 pin: 1 pin" + kDot + "top"}, 0},
-        FindCase{"PinInWordsAnyCase", "u9 PIN 2", {"u9 PIN 2 pin: 1 pin" + kDot + "top"}, 0},
-        FindCase{"PinInWordsAmongOthers",
-                 "R12 pin U9 pin 42 pin",
-                 {"R12 part: 2 pins, 1 box" + kDot + "bottom", "U9 pin 42 pin: 1 pin" + kDot + "top"},
-                 2},
-        FindCase{"PinInWordsCutShortAtTheEnd", "U9 pin", {"U9 part: 4 pins, 1 box" + kDot + "top"}, 1},
-        FindCase{"NetName", "GND", {"GND net: 3 pins" + kDot + "top and bottom"}, 0},
-        FindCase{"ProbeNumber", "163", {"163 net: 1 pin" + kDot + "top"}, 0}, // a net named 163 comes first
+        FindCase{"NetAloneIsATarget", "GND", {kGnd}, 0},
+        FindCase{"NumberAloneIsAProbe", "7", {"7 probe: 1 nail" + kDot + "bottom"}, 0},
+        FindCase{"NumberAloneNamingANetIsTheNet", "163", {"163 net: 1 pin" + kDot + "top"}, 0},
         FindCase{"ProbeWithAHash", "#163", {"#163 probe: 1 pin, 1 nail" + kDot + "top"}, 0},
         FindCase{"ProbeAbove16Bits", "#70000", {"#70000 probe: 1 pin" + kDot + "bottom"}, 0},
-        FindCase{"NailOnly", "7", {"7 probe: 1 nail" + kDot + "bottom"}, 0},
         FindCase{"PartBeforeNet", "VCC", {"VCC part: 1 pin, 1 box" + kDot + "top"}, 0},
         FindCase{"ExactBeforeAnyCase", "q1", {"q1 net: 1 pin" + kDot + "top"}, 0},
         FindCase{"AnyCaseWhenNothingExact",
                  "u9 gnd vcc3v3",
-                 {"u9 part: 4 pins, 1 box" + kDot + "top", "gnd net: 3 pins" + kDot + "top and bottom",
-                  "vcc3v3 net: 1 pin" + kDot + "bottom"},
+                 {"u9 part: 4 pins, 1 box" + kDot + "top", "gnd net: 3 pins" + kDot + "top and bottom [context]",
+                  "vcc3v3 net: 1 pin" + kDot + "bottom [context]"},
                  0},
-        FindCase{"FormsNotOnThisBoard",
-                 "U99.1 U9.999 #999 65536",
-                 {"U99.1 pin: not on this board", "U9.999 pin: not on this board", "#999 probe: not on this board",
-                  "65536 probe: not on this board"},
-                 0},
-        FindCase{"WordsThatNameNothingAreCounted", "FAIL measured 1.2k (10k +/-5%) X99 pin", {}, 7},
-        FindCase{"AWordWrittenTwiceIsListedOnce",
-                 "U9 R12 U9",
-                 {"U9 part: 4 pins, 1 box" + kDot + "top", "R12 part: 2 pins, 1 box" + kDot + "bottom"},
-                 0},
+        FindCase{"NumbersAloneNotOnThisBoard", "65536", {"65536 probe: not on this board"}, 0},
+        FindCase{"AWordWrittenTwiceIsListedOnce", "U9 R12 U9", {"U9 part: 4 pins, 1 box" + kDot + "top", kR12}, 0},
         FindCase{"EverySeparator",
                  "U9,R12;GND\tN162\nq1\r\n#7",
-                 {"U9 part: 4 pins, 1 box" + kDot + "top", "R12 part: 2 pins, 1 box" + kDot + "bottom",
-                  "GND net: 3 pins" + kDot + "top and bottom", "N162 net: 3 pins" + kDot + "top",
-                  "q1 net: 1 pin" + kDot + "top", "#7 probe: 1 nail" + kDot + "bottom"},
+                 {"U9 part: 4 pins, 1 box" + kDot + "top", kR12, kGnd + " [context]",
+                  "N162 net: 3 pins" + kDot + "top [context]", "q1 net: 1 pin" + kDot + "top [context]",
+                  "#7 probe: 1 nail" + kDot + "bottom"},
+                 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A pin in every common spelling, alone and inside a line of a report: one
+// row, as written. Spellings of one pin or probe in one text make one row.
+INSTANTIATE_TEST_SUITE_P(
+    PinSpellings, FindTable,
+    ::testing::Values(FindCase{"Dot", "U9.42", {"U9.42 " + kU942}, 0}, FindCase{"Dash", "U9-42", {"U9-42 " + kU942}, 0},
+                      FindCase{"Colon", "U9:42", {"U9:42 " + kU942}, 0},
+                      FindCase{"Slash", "U9/42", {"U9/42 " + kU942}, 0},
+                      FindCase{"PinInWords", "U9 pin 42", {"U9 pin 42 " + kU942}, 0},
+                      FindCase{"PinWordBeforeTheNumber", "U9 pin42", {"U9 pin42 " + kU942}, 0},
+                      FindCase{"PinWordInOne", "U9pin42", {"U9pin42 " + kU942}, 0},
+                      FindCase{"PinWordInOneAnyCase", "U9PIN42", {"U9PIN42 " + kU942}, 0},
+                      FindCase{"SmallP", "U9 p42", {"U9 p42 " + kU942}, 0},
+                      FindCase{"AnyCase", "u9 PIN 2", {"u9 PIN 2 pin: 1 pin" + kDot + "top"}, 0},
+                      FindCase{"ZerosBeforeTheNumber", "U9.042", {"U9.042 " + kU942}, 0},
+                      FindCase{"InALine", "FAIL U9/42 open 1.2k", {"U9/42 " + kU942}, 3},
+                      FindCase{"SpellingsOfOnePinAndOneProbeMakeOneRowEach",
+                               "U9.42 U9 pin 42 U9pin42 u9.42 #163 probe 163 nail #163",
+                               {"U9.42 " + kU942, "u9.42 " + kU942, "#163 probe: 1 pin, 1 nail" + kDot + "top"},
+                               0},
+                      FindCase{"PinInWordsAmongOthers", "R12 pin U9 pin 42 pin", {kR12, "U9 pin 42 " + kU942}, 2},
+                      FindCase{"PinInWordsCutShortAtTheEnd", "U9 pin", {"U9 part: 4 pins, 1 box" + kDot + "top"}, 1},
+                      FindCase{"CapitalPAndDigitsIsNoPin", "R12 P1", {kR12, "P1 part: not on this board"}, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// What this board lacks still gets a row when it is in the form of a pin or
+// a probe or shaped like a designator; a part that is here but lacks the pin
+// says so. Other words are counted.
+INSTANTIATE_TEST_SUITE_P(
+    NotOnThisBoard, FindTable,
+    ::testing::Values(
+        FindCase{"Designators",
+                 "R999 TP5 CN12 Q1A U500",
+                 {"R999 part: not on this board", "TP5 part: not on this board", "CN12 part: not on this board",
+                  "Q1A part: not on this board", "U500 part: not on this board"},
                  0},
+        FindCase{"PinsOfPartsNotHere",
+                 "U4/3 U5pin3 U6 pin 7 U99.1",
+                 {"U4/3 pin: not on this board", "U5pin3 pin: not on this board", "U6 pin 7 pin: not on this board",
+                  "U99.1 pin: not on this board"},
+                 0},
+        FindCase{"APinThePartLacks",
+                 "U9.99 u9 pin 98 R12-0",
+                 {"U9.99 pin: U9 has no pin 99", "u9 pin 98 pin: u9 has no pin 98", "R12-0 pin: R12 has no pin 0"},
+                 0},
+        FindCase{"ProbesInProbeForm",
+                 "#999 probe 65536 nail 20",
+                 {"#999 probe: not on this board", "probe 65536 probe: not on this board",
+                  "nail 20 probe: not on this board"},
+                 0},
+        FindCase{"NotShapedLikeADesignator", "r13 RR R12345 ABCD1 R1AB 1R2 FAIL1 Q-1", {}, 8},
+        FindCase{"NumbersInALongerTextAreNeverItems", "STEP 0007 7 163 65536 12.5", {}, 6}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Lines as testers of several makes write them: step numbers, values with
+// units, limits, dates and times, tabs, several items a line. Nets in them
+// are context.
+INSTANTIATE_TEST_SUITE_P(
+    Reports, FindTable,
+    ::testing::Values(
+        FindCase{"StepValueLimits", "STEP 0001  U9.42   10.02K  LIM 9.5K-10.5K  FAIL", {"U9.42 " + kU942}, 6},
+        FindCase{"Tabs", "1\tR12\t1.2k\t10k\t+/-5%\tFAIL", {kR12}, 5},
+        FindCase{"DateTimeAndSerial", "2024-01-15 13:45:07 SN 12345678 U9 pin 42 OPEN", {"U9 pin 42 " + kU942}, 5},
+        FindCase{"SeveralItemsALine",
+                 "SHORT  R12-2 to U9:1 via net N162 GND",
+                 {"R12-2 pin: 1 pin" + kDot + "bottom", "U9:1 pin: 1 pin" + kDot + "top",
+                  "N162 net: 3 pins" + kDot + "top [context]", kGnd + " [context]"},
+                 4},
+        FindCase{"ProbeStep",
+                 "Step 12: probe #7 open (limit 10.00 ohm) measured 9.99 ohm",
+                 {"probe #7 probe: 1 nail" + kDot + "bottom"},
+                 9},
+        FindCase{"ShortToGround",
+                 "STEP 0003  C3 pin 1 short to GND  FAIL",
+                 {"C3 pin 1 pin: 1 pin" + kDot + "top", kGnd + " [context]"},
+                 5},
         FindCase{"TheReportAsPasted",
                  "FAIL  R12   measured 1.2k  (10k  +/-5%)\nOPEN  probe #163  U9.42\nSHORT nets GND VCC3V3\n",
-                 {"R12 part: 2 pins, 1 box" + kDot + "bottom", "#163 probe: 1 pin, 1 nail" + kDot + "top",
-                  "U9.42 pin: 1 pin" + kDot + "top", "GND net: 3 pins" + kDot + "top and bottom",
-                  "VCC3V3 net: 1 pin" + kDot + "bottom"},
-                 9}),
+                 {kR12, "probe #163 probe: 1 pin, 1 nail" + kDot + "top", "U9.42 " + kU942, kGnd + " [context]",
+                  "VCC3V3 net: 1 pin" + kDot + "bottom [context]"},
+                 8}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Find, DesignatorShapes) {
+  for (const char *yes : {"R1", "R999", "TP5", "CN12", "Q1A", "U500", "ABC1234", "LED1"})
+    EXPECT_TRUE(DesignatorShaped(yes)) << yes;
+  for (const char *no : {"", "R", "12", "r12", "R12345", "ABCD1", "R1AB", "1R2", "R-1", "R1a", "\xC4\x31"})
+    EXPECT_FALSE(DesignatorShaped(no)) << no;
+}
+
+// Context rows are listed but not in what is drawn by default.
+TEST(Find, NetsInALongerTextAreContextAndLeftOutOfAll) {
+  auto s = Board();
+  const FindIndex index(*s);
+  const FindResult alone = index.Find(" GND\n");
+  ASSERT_EQ(alone.rows.size(), 1u);
+  EXPECT_FALSE(alone.rows[0].context);
+  EXPECT_EQ(alone.all.pins, (std::vector<std::uint32_t>{1, 5, 9}));
+  const FindResult report = index.Find("R12 short to GND");
+  ASSERT_EQ(report.rows.size(), 2u);
+  EXPECT_TRUE(report.rows[1].context);
+  EXPECT_EQ(report.rows[1].found.pins, (std::vector<std::uint32_t>{1, 5, 9}));
+  EXPECT_EQ(report.all.pins, (std::vector<std::uint32_t>{5, 6}));
+}
+
+// The words that named nothing, each once with how often, in the order met;
+// words too long to name anything and those past the list's end are only
+// counted.
+TEST(Find, OtherWordsAreListedOnceWithHowOften) {
+  auto s = Board();
+  const FindIndex index(*s);
+  const FindResult r = index.Find("FAIL x U9 FAIL y FAIL " + std::string(300, 'A') + " x");
+  ASSERT_EQ(r.others.size(), 3u);
+  EXPECT_EQ(r.others[0].word, "FAIL");
+  EXPECT_EQ(r.others[0].times, 3u);
+  EXPECT_EQ(r.others[1].word, "x");
+  EXPECT_EQ(r.others[1].times, 2u);
+  EXPECT_EQ(r.others[2].word, "y");
+  EXPECT_EQ(r.otherWords, 7u);
+  std::string many;
+  for (int i = 0; i < 1500; ++i)
+    many += "w" + std::to_string(i) + " ";
+  const FindResult m = index.Find(many + many);
+  EXPECT_EQ(m.others.size(), kMostOtherWordsListed);
+  EXPECT_EQ(m.others.back().word, "w999");
+  EXPECT_EQ(m.others.back().times, 2u);
+  EXPECT_EQ(m.otherWords, 3000u);
+}
 
 TEST(Find, AllHoldsEveryFoundItemOnceInSlotOrder) {
   auto s = Board();
   const FindIndex index(*s);
-  const FindResult r = index.Find("U9 GND #163 U9.42");
-  EXPECT_EQ(r.all.pins, (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 9}));
+  const FindResult r = index.Find("U9 R12.1 #163 U9.42");
+  EXPECT_EQ(r.all.pins, (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
   EXPECT_EQ(r.all.nails, (std::vector<std::uint32_t>{1}));
   EXPECT_EQ(r.all.boxes, (std::vector<std::uint32_t>{1}));
 }
@@ -152,8 +261,8 @@ TEST(Find, TheLongestWordsThatCanNameAnItemAreStillFound) {
   const std::string pin = "Z1." + std::string(19, '0') + "7";
   const std::string longer = net + "N";
   const FindResult r = index.Find(net + " " + longer + " " + pin + " " + longer + " " + net);
-  EXPECT_EQ(Rows(index, r),
-            (std::vector<std::string>{net + " net: 1 pin" + kDot + "bottom", pin + " pin: 1 pin" + kDot + "bottom"}));
+  EXPECT_EQ(Rows(index, r), (std::vector<std::string>{net + " net: 1 pin" + kDot + "bottom [context]",
+                                                      pin + " pin: 1 pin" + kDot + "bottom"}));
   EXPECT_EQ(r.otherWords, 2u);
 }
 
@@ -189,8 +298,8 @@ TEST(Find, SideOfMostOfTheItemsAndTheTraceLine) {
 }
 
 // A row gone to picks what a click would: a pin row its pin, a probe row its
-// nail first (the fixture's own), else a pin wired to it; only on the side
-// shown, and nothing for parts and nets.
+// nail first (the fixture's own), else a pin wired to it, a part row its pin
+// of the lowest number; only on the side shown, and nothing for nets.
 struct PickCase {
   const char *word;
   const char *side;
@@ -216,7 +325,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, RowPickTest,
                                            PickCase{"#163", "B", std::nullopt}, PickCase{"#7", "B", ItemRef{false, 2}},
                                            PickCase{"70000", "B", ItemRef{true, 9}},
                                            PickCase{"U9.42", "T", ItemRef{true, 4}},
-                                           PickCase{"U9.42", "B", std::nullopt}, PickCase{"U9", "T", std::nullopt},
+                                           PickCase{"U9.42", "B", std::nullopt}, PickCase{"U9", "T", ItemRef{true, 1}},
+                                           PickCase{"U9", "B", std::nullopt}, PickCase{"R12", "B", ItemRef{true, 5}},
                                            PickCase{"GND", "B", std::nullopt}));
 
 // A list's row is one item by its own name, whatever else that name could be
@@ -254,9 +364,7 @@ TEST(Overlay, RingsTheFoundAndTracedItemsOfTheSideAndLeavesTheColourCodesAlone) 
   s->Pins[2].Color = 13; // marked by a search: it keeps its code and label
   const FindIndex index(*s);
   const FindResult r = index.Find("U9.2 #7 R12");
-  s->Marks.FoundPins = r.all.pins;
-  s->Marks.FoundNails = r.all.nails;
-  s->Marks.FoundBoxes = r.all.boxes;
+  s->Marks.Found.push_back({kFoundColors[0], r.all.pins, r.all.nails, r.all.boxes});
   s->Marks.TracedPins = index.NetPins("N162");
   test::RecordingSurface rec;
   DrawBoard(*s, rec);
@@ -265,7 +373,7 @@ TEST(Overlay, RingsTheFoundAndTracedItemsOfTheSideAndLeavesTheColourCodesAlone) 
     return std::find(shapes.begin(), shapes.end(), shape) != shapes.end();
   };
   // Markers are 20 pixels at Scale 1024: pin U9.2 at (120, 100).
-  EXPECT_TRUE(has("Ellipse 116 104 144 76 b469ff w2")); // found, 4 pixels clear
+  EXPECT_TRUE(has("Ellipse 116 104 144 76 d2a0fa w2")); // found, 4 pixels clear
   EXPECT_TRUE(has("Ellipse 113 107 147 73 ffbf00 w2")); // traced N162, 7 pixels clear
   EXPECT_TRUE(has("Ellipse 133 107 167 73 ffbf00 w2"));
   EXPECT_TRUE(has("Text 141 80 2 0000ff")); // the search's red label stays
@@ -285,15 +393,34 @@ TEST(Overlay, RingsTheFoundAndTracedItemsOfTheSideAndLeavesTheColourCodesAlone) 
   DrawBoard(*s, rec);
   const std::vector<std::string> bottom = rec.Shapes();
   // Box R12 drawn at (289, 269)-(350, 310); its frame 4 pixels outside.
-  EXPECT_NE(std::find(bottom.begin(), bottom.end(), "Rectangle 285 265 354 314 b469ff w2"), bottom.end());
-  EXPECT_NE(std::find(bottom.begin(), bottom.end(), "Ellipse 896 904 924 876 b469ff w2"), bottom.end());
+  EXPECT_NE(std::find(bottom.begin(), bottom.end(), "Rectangle 285 265 354 314 d2a0fa w2"), bottom.end());
+  EXPECT_NE(std::find(bottom.begin(), bottom.end(), "Ellipse 896 904 924 876 d2a0fa w2"), bottom.end());
+}
+
+// Each group in its own colour, in order, so that the later of two rings on
+// one item shows; the chosen item after them all.
+TEST(Overlay, EachGroupInItsColourInOrderThenTheChosenItem) {
+  auto s = Board();
+  s->Marks.Found.push_back({0x00010203, {1, 2}, {}, {}});
+  s->Marks.Found.push_back({0x00040506, {2}, {1}, {}});
+  s->Marks.Chosen = {kChosenColor, {}, {}, {1}};
+  test::RecordingSurface rec;
+  DrawOverlay(*s, rec);
+  std::vector<std::string> shapes = rec.Shapes();
+  char chosen[16];
+  std::snprintf(chosen, sizeof chosen, "%06x", kChosenColor);
+  // Pins U9.1 (100, 100) and U9.2 (120, 100), nail 163 (160, 140); U9's box
+  // (90..170, 80..110) drawn at (89..190, 59..110), framed 4 pixels out.
+  EXPECT_EQ(shapes, (std::vector<std::string>{"Ellipse 96 104 124 76 010203 w2", "Ellipse 116 104 144 76 010203 w2",
+                                              "Ellipse 116 104 144 76 040506 w2", "Ellipse 156 144 184 116 040506 w2",
+                                              std::string("Rectangle 85 55 194 114 ") + chosen + " w2"}));
 }
 
 TEST(Overlay, NothingMarkedDrawsNothingMore) {
   auto s = Board();
   test::RecordingSurface plain, marked;
   DrawBoard(*s, plain);
-  s->Marks.FoundPins = {5}; // a bottom pin, while the top is shown
+  s->Marks.Found.push_back({kFoundColors[1], {5}, {}, {}}); // a bottom pin, while the top is shown
   DrawBoard(*s, marked);
   EXPECT_EQ(marked.Shapes(), plain.Shapes());
   s->Marks = {};

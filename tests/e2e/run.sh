@@ -243,49 +243,103 @@ count_colour() { # colour
     -format '%[fx:int(mean.r*w*h+0.5)]' info: 2>/dev/null
 }
 
-# A failure report pasted onto the board: Ctrl+V opens the find window with
-# it, Ctrl+Enter shows the side with most of it, fitted.
-PINK=255,105,180
+# The colours the find panel's first rows ring their items in.
+PINK=250,160,210
+MINT=120,250,190
+RASPBERRY=240,60,120
+CHARTREUSE=160,200,0
+found_near() { # x y r: any row's colour near (x, y)
+  near "$1" "$2" "$3" $PINK || near "$1" "$2" "$3" $MINT || near "$1" "$2" "$3" $RASPBERRY ||
+    near "$1" "$2" "$3" $CHARTREUSE
+}
+
+# The bounding box of the pixels of a colour in the board area (below the
+# tool strip, left of x) of the last snapshot, as "left top right bottom";
+# empty when there are none.
+colour_box() { # colour x
+  $convert "$work/snap.png" -crop "$2x900+0+41" +repage -fill black +opaque "rgb($1)" -fill white \
+    -opaque "rgb($1)" -trim -format '%[fx:page.x] %[fx:page.y+41] %[fx:page.x+w-1] %[fx:page.y+h+40]' info: 2>/dev/null
+}
+
+# The first row from the top, below the tool strip, where column x of the
+# last snapshot is white: the top of the find panel's entry.
+first_white_row() { # x
+  $convert "$work/snap.png" -crop "1x600+$1+45" +repage txt:- 2>/dev/null | awk -F'[,:]' '/#FFFFFF/ { print $2 + 45; exit }'
+}
+
+# How many pixels of the last snapshot left of column x have the colour: the
+# board area beside a panel.
+count_left_of() { # x colour
+  $convert "$work/snap.png" -crop "$1x2000+0+0" +repage -fill black +opaque "rgb($2)" -fill white -opaque "rgb($2)" \
+    -format '%[fx:int(mean.r*w*h+0.5)]' info: 2>/dev/null
+}
+
+# A tester's log pasted onto the board, with step numbers, values, limits, a
+# designator of another board and a ground net: Ctrl+V opens the find panel
+# beside the board with it. U1.1 and U1's pin 2 are ringed, each in its
+# row's colour; steps 0101 and 0102 ring no probe (nails 101 and 102 stand at
+# (600, 450) and (700, 450)); the ground net, named in passing, is not
+# ringed; Ctrl+Enter fits the view to what was found; F3 goes to the first
+# row: centred in the board area left beside the panel, picked in lime.
 if start_app --e2e; then
   poll 10 eval 'is_colour 800 100 $RED' || true
-  printf 'FAIL U1.1 measured 1.2k\nOPEN #101\nSHORT nets SIG1 GND\n' | xclip -selection clipboard
+  width=$(xwininfo -id "$win" | awk '/Width:/ {print $2}')
+  height=$(xwininfo -id "$win" | awk '/Height:/ {print $2}')
+  check "no panel shows at the right before Ctrl+V" eval 'snap && is_colour $((width - 60)) 500 $BLACK'
+  printf 'STEP 0101  U1.1   10.02K  LIM 9.5K-10.5K  PASS\nSTEP 0102  U1 pin 2  short to GND  FAIL\nSTEP 0103  R999  open  FAIL\n' |
+    xclip -selection clipboard
   key ctrl+v
-  check "Ctrl+V opens the find window with the report" poll 10 box_shown '^Find$'
-  check "what the report names is ringed on the board" poll 5 eval 'snap && [[ $(count_colour $PINK) -gt 50 ]]'
-  find_win=$(xdotool search --onlyvisible --name '^Find$' | head -n1)
-  xdotool windowactivate --sync "$find_win" key --clearmodifiers ctrl+Return
-  # U1.1, U1.2 and nail 101 on top (R1.1 below): the top, fitted to them,
-  # so the outline's top edge leaves row 100 and the rings grow apart.
-  check "Ctrl+Enter fits the view to what was found" \
-    poll 5 eval 'snap && ! near 800 100 0 $RED && [[ $(count_colour $PINK) -gt 50 ]]'
+  check "Ctrl+V opens the find panel docked at the right" poll 10 eval 'snap && ! is_colour $((width - 60)) 500 $BLACK'
+  check "the log's pins are ringed, each in its row's colour" \
+    poll 5 eval 'snap && near 351 449 8 $PINK && near 451 449 8 $MINT'
+  check "step numbers ring no probe" eval '! found_near 601 449 9 && ! found_near 701 449 9'
+  check "the ground net named in the log is not ringed" eval '[[ $(count_left_of $((width - 320)) $RASPBERRY) -eq 0 ]]'
   snap && cp "$work/snap.png" "$shots/find.png"
+  key ctrl+Return
+  # U1.1 and U1.2 on top: fitted to them, so the outline's top edge leaves
+  # row 100 and the rings grow apart.
+  check "Ctrl+Enter fits the view to what was found" \
+    poll 5 eval 'snap && ! near 800 100 0 $RED && [[ $(count_left_of $((width - 320)) $PINK) -gt 50 ]]'
+  key F3
+  # The board area beside the panel: its middle row is that of the client's
+  # board area, its middle column left of the panel.
+  check "F3 goes to the first row: its pin centred beside the panel and picked" \
+    poll 5 eval 'snap && box=($(colour_box $LIME $((width - 300)))) && [[ ${#box[@]} -eq 4 ]] &&
+      (( (box[1] + box[3]) / 2 - (41 + (height - 62) / 2) <= 3 && (41 + (height - 62) / 2) - (box[1] + box[3]) / 2 <= 3 )) &&
+      (( box[2] < width - 300 ))'
+  snap && cp "$work/snap.png" "$shots/find-f3.png"
+  key Escape
+  check "Esc in the panel closes it and takes its rings off the board" \
+    poll 5 eval 'snap && [[ $(count_left_of $((width - 320)) $PINK) -eq 0 ]] && ! box_shown "^Confirm$"'
   stop_app
 else
   check "the program starts for the find checks" false
 fi
 
-# The middle button in the find window's entry pastes the X selection. With
+# The middle button in the find panel's entry pastes the X selection. With
 # no selection anywhere, Qt hands the entry data without any format, and the
 # program used to crash on it; now that pastes nothing.
 if start_app --e2e; then
   poll 10 eval 'is_colour 800 100 $RED' || true
   key ctrl+f
-  if poll 10 box_shown '^Find$'; then
-    find_win=$(xdotool search --onlyvisible --name '^Find$' | head -n1)
+  width=$(xwininfo -id "$win" | awk '/Width:/ {print $2}')
+  if poll 10 eval 'snap && ! is_colour $((width - 60)) 500 $BLACK'; then
+    entry_x=$((width - 150))
+    entry_y=$(($(first_white_row "$entry_x") + 15))
     if xclip -o -selection primary >/dev/null 2>&1; then
       check "nothing owns the X selection before the middle click" false
     fi
-    xdotool mousemove --window "$find_win" 100 70 click 2
+    xdotool mousemove --window "$win" "$entry_x" "$entry_y" click 2
     sleep 0.5
     check "a middle click in the entry with nothing selected anywhere leaves the program running" \
-      eval 'kill -0 $app_pid 2>/dev/null && box_shown "^Find$"'
+      eval 'kill -0 $app_pid 2>/dev/null'
     printf 'U1.1' | xclip -selection primary
-    xdotool mousemove --window "$find_win" 100 70 click 2
+    xdotool mousemove --window "$win" "$entry_x" "$entry_y" click 2
     check "a middle click in the entry pastes the selection, which is then found on the board" \
-      poll 5 eval 'snap && [[ $(count_colour $PINK) -gt 10 ]]'
+      poll 5 eval 'snap && [[ $(count_left_of $((width - 320)) $PINK) -gt 10 ]]'
     snap && cp "$work/snap.png" "$shots/middle-click-paste.png"
   else
-    check "Ctrl+F opens the find window" false
+    check "Ctrl+F opens the find panel" false
   fi
   stop_app
 else

@@ -1,17 +1,24 @@
-// The find window and the net trace on the real main window.
+// The find panel and the net trace on the real main window: the panel docked
+// beside the board, rows in colours of their own, a row gone to, F3, the
+// arrows toward what is out of sight, closing and loading, copy and marks.
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QClipboard>
+#include <QIcon>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWindow>
+#include <cmath>
 #include <memory>
 
 #include "BoardWriter.h"
@@ -19,9 +26,10 @@
 #include "board/BoardFiles.h"
 #include "support/TempDir.h"
 #include "ui/ComponentSearchDialog.h"
-#include "ui/FindWindow.h"
+#include "ui/FindPanel.h"
 #include "ui/FolderDialog.h"
 #include "ui/MainWindow.h"
+#include "ui/NotesController.h"
 #include "ui/ProbeSearchDialog.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
@@ -35,8 +43,18 @@ using kelvo::test::TempDir;
 
 namespace {
 
-const QColor kFound(255, 105, 180);
 const QColor kTraced(0, 191, 255);
+
+// The colour of the k-th row that found something.
+QColor Colour(std::size_t k) { return QtSurface::ToQColor(FoundColor(k)); }
+
+// Pixels of any row's colour.
+int Found(const QImage &img) {
+  int n = 0;
+  for (Color c : kFoundColors)
+    n += Count(img, QtSurface::ToQColor(c));
+  return n;
+}
 
 // At Scale 8000 a world value v is pixel v / 7.8125; markers are 2 pixels.
 BoardDescription Board() {
@@ -59,13 +77,17 @@ class FindTest : public QObject, kelvo::test::WindowOnBoard {
 
   void Start() {
     MakeWindow(Board(), true);
+    // Notes of the test's own, and any problem with them told here.
+    form->NotesOfBoard().SetDatabasePath(QString::fromStdString(dir->Path() + "/notes/notes.db"));
+    form->NotesOfBoard().SetTeller([](const QString &why) { QFAIL(qPrintable(why)); });
     QVERIFY(ShowWindow());
     QVERIFY(ResizeWindow(1200, 800));
     form->Run(CommandId::HomeView);
   }
 
-  FindWindow *Find() { return form->Finder().Window(); }
-  QAbstractItemModel *Rows() { return Find()->findChild<QTableView *>(QStringLiteral("findResults"))->model(); }
+  FindPanel *Find() { return form->Finder().Panel(); }
+  QTreeView *List() { return Find()->findChild<QTreeView *>(QStringLiteral("findResults")); }
+  QAbstractItemModel *Rows() { return List()->model(); }
   QStringList RowTexts() {
     QStringList rows;
     for (int r = 0; r < Rows()->rowCount(); ++r)
@@ -73,10 +95,19 @@ class FindTest : public QObject, kelvo::test::WindowOnBoard {
                   QLatin1Char('|') + Rows()->index(r, 2).data().toString();
     return rows;
   }
-  // Types into the find window and waits for its rows.
+  bool Ticked(int row) { return Rows()->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked; }
+  // Types into the find panel and waits for its rows.
   void Type(const QString &text) {
     Find()->SetText(text);
     QTRY_VERIFY(!Find()->Matching());
+  }
+  void OpenAndType(const QString &text) {
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(Find());
+    Type(text);
+  }
+  void ClickRow(int row, int column = 1) {
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, List()->visualRect(Rows()->index(row, column)).center());
   }
   FindEntry *Entry() { return Find()->findChild<FindEntry *>(QStringLiteral("findEntry")); }
   // The longest line the entry lays out.
@@ -87,6 +118,7 @@ class FindTest : public QObject, kelvo::test::WindowOnBoard {
     return longest;
   }
   QPoint PinPixel(int k) const { return {ToScreen(*state, state->Pins[k].X), ToScreen(*state, state->Pins[k].Y)}; }
+  QPoint NailPixel(int k) const { return {ToScreen(*state, state->Nails[k].X), ToScreen(*state, state->Nails[k].Y)}; }
   QImage Image() { return form->Surface().Image(); }
   std::vector<int> PinColours() const {
     std::vector<int> codes;
@@ -94,20 +126,39 @@ class FindTest : public QObject, kelvo::test::WindowOnBoard {
       codes.push_back(state->Pins[i].Color);
     return codes;
   }
+  // The middle of pin k's or nail k's marker, which spans a marker to the
+  // right of and above its point.
+  QPoint PinMarker(int k) const { return PinPixel(k) + QPoint(MarkerSize(*state) / 2, -MarkerSize(*state) / 2); }
+  QPoint NailMarker(int k) const { return NailPixel(k) + QPoint(MarkerSize(*state) / 2, -MarkerSize(*state) / 2); }
+  // The middle of the board area the panels leave visible.
+  QPoint Middle() {
+    const DrawArea a = form->Canvas().BoardArea();
+    return {a.left + a.width / 2, a.top + a.height / 2};
+  }
+  // The Scale that fits the top outline (8000 x 5000) into the visible area.
+  std::int32_t TopFit() {
+    const DrawArea a = form->Canvas().BoardArea();
+    return static_cast<std::int32_t>(
+        std::ceil(std::max(8000 * 1024.0 / (a.width - 32), 5000 * 1024.0 / (a.height - 32))));
+  }
 
 private slots:
   // A view mode one test turns on is remembered: each starts from none.
   void init() { QSettings(QStringLiteral("kelvo"), QStringLiteral("kelvo")).clear(); }
   void cleanup() { CloseWindow(); }
 
-  void ctrlFOpensAWindowThatLeavesTheBoardLive() {
+  void ctrlFDocksThePanelBesideTheBoardAndLeavesTheBoardLive() {
     Start();
     QVERIFY(!Find());
     QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(Find());
     QTRY_VERIFY(Find()->isVisible());
-    QVERIFY(!Find()->isModal());
-    QVERIFY(Find()->windowFlags() & Qt::Tool);
+    QCOMPARE(form->DockHost()->dockWidgetArea(Find()), Qt::RightDockWidgetArea);
+    QVERIFY(!Find()->isFloating());
+    QVERIFY(Find()->features() & QDockWidget::DockWidgetFloatable);
+    // The board gives the panel its room at once: none of it lies under it.
+    QVERIFY(form->Canvas().width() + Find()->width() <= form->width());
+    QCOMPARE(form->Canvas().BoardArea().width, form->Canvas().width());
     // The board's keys and mouse go on working.
     const std::int32_t scale = state->Scale;
     QTest::keyClick(form.get(), Qt::Key_Minus);
@@ -116,20 +167,32 @@ private slots:
     QCOMPARE(form->StatusText(0), QStringLiteral("Part:U9"));
   }
 
-  void typingListsEachItemAndHighlightsItAsAnOverlay() {
+  void typingListsEachItemAndRingsItInItsRowsColour() {
     Start();
-    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
     const std::vector<int> codes = PinColours();
-    Type(QStringLiteral("U9.42 GND #7 nonsense"));
+    OpenAndType(QStringLiteral("U9.42 GND #7 nonsense"));
     QCOMPARE(RowTexts(),
              (QStringList{QStringLiteral("U9.42|pin|1 pin \u00B7 top"),
                           QStringLiteral("GND|net|3 pins \u00B7 top and bottom"),
                           QStringLiteral("#7|probe|1 nail \u00B7 bottom"), QStringLiteral("1 other word||")}));
-    QCOMPARE(state->Marks.FoundPins, (std::vector<std::uint32_t>{1, 2, 3, 4}));
-    QCOMPARE(state->Marks.FoundNails, (std::vector<std::uint32_t>{2}));
-    QVERIFY(CountNear(Image(), PinPixel(2), 8, kFound) > 10);
-    QCOMPARE(CountNear(Image(), PinPixel(6), 8, kFound), 0); // C1 is not found
-    QCOMPARE(PinColours(), codes);                           // the colour codes stay as they were
+    // GND stands in a longer text: listed, not drawn until ticked.
+    QVERIFY(Ticked(0) && !Ticked(1) && Ticked(2));
+    // A colour a row, in order, the net's kept for it.
+    QCOMPARE(Find()->RowColor(0), FoundColor(0));
+    QCOMPARE(Find()->RowColor(1), FoundColor(1));
+    QCOMPARE(Find()->RowColor(2), FoundColor(2));
+    QCOMPARE(state->Marks.Found.size(), std::size_t(2));
+    QVERIFY(CountNear(Image(), PinPixel(2), 8, Colour(0)) > 10);
+    QCOMPARE(Count(Image(), Colour(1)), 0);                     // GND's pins are not ringed
+    QCOMPARE(CountNear(Image(), PinPixel(1), 8, Colour(0)), 0); // U9.1 is no part of U9.42's row
+    QCOMPARE(PinColours(), codes);                              // the colour codes stay as they were
+    // Each row shows its colour: a ring of it on black.
+    for (int row : {0, 1, 2}) {
+      const QImage swatch = Rows()->index(row, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(14, 14).toImage();
+      QVERIFY2(Count(swatch, Colour(static_cast<std::size_t>(row))) > 8, qPrintable(QString::number(row)));
+      QVERIFY(Count(swatch, Qt::black) > 60);
+    }
+    QVERIFY(Rows()->index(3, 0).data(Qt::DecorationRole).isNull());
     // Each further character matches anew.
     Type(QStringLiteral("U9.42 GND #7 nonsense C"));
     QCOMPARE(RowTexts().last(), QStringLiteral("2 other words||"));
@@ -137,23 +200,52 @@ private slots:
     QVERIFY(RowTexts().contains(QStringLiteral("C1|part|1 pin \u00B7 top")));
   }
 
+  // A tick box clicked ticks it and goes nowhere; a ticked net is ringed in
+  // its colour, an unticked row's items are not.
+  void tickingARowRingsItsItemsAndUntickingTakesThemOff() {
+    Start();
+    OpenAndType(QStringLiteral("R12.2 short to GND"));
+    QVERIFY(!Ticked(1));
+    QCOMPARE(Count(Image(), Colour(1)), 0);
+    QStyleOptionViewItem option;
+    option.initFrom(List());
+    option.rect = List()->visualRect(Rows()->index(1, 0));
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay |
+                      QStyleOptionViewItem::HasDecoration;
+    option.decorationSize = List()->iconSize().isValid() ? List()->iconSize() : QSize(16, 16);
+    const QPoint box = List()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, List()).center();
+    const std::int32_t scale = state->Scale;
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, box);
+    QVERIFY(Ticked(1));
+    QCOMPARE(state->Scale, scale); // not gone to
+    QVERIFY(CountNear(Image(), PinPixel(1), 8, Colour(1)) > 10);
+    QVERIFY(CountNear(Image(), PinPixel(3), 8, Colour(1)) > 10);
+    Find()->SetTicked(1, false);
+    QCOMPARE(Count(Image(), Colour(1)), 0);
+    QVERIFY(state->Marks.Found.size() == 1);
+  }
+
   void searchMarksAndFindRingsShowTogether() {
     Start();
     AnswerSearch({QStringLiteral("101")});
     QTest::mouseClick(form->Button(QStringLiteral("probeSearchButton")), Qt::LeftButton);
     QCOMPARE(state->Pins[1].Color, std::uint8_t(13));
-    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
-    Type(QStringLiteral("U9"));
+    OpenAndType(QStringLiteral("U9"));
     const QImage img = Image();
     QVERIFY(CountNear(img, PinPixel(1), 3, QColor(255, 0, 0)) > 0); // the search's red
-    QVERIFY(CountNear(img, PinPixel(1), 8, kFound) > 10);           // and the find's ring
+    QVERIFY(CountNear(img, PinPixel(1), 8, Colour(0)) > 10);        // and the find's ring
     QCOMPARE(state->Pins[1].Color, std::uint8_t(13));
   }
 
-  void ctrlVOnTheBoardOpensTheWindowWithTheClipboard() {
+  // A tester's log with step numbers, values and a ground net, pasted on the
+  // board: no step number rings a probe, the ground net is context, a
+  // designator this board lacks gets its row.
+  void ctrlVOnTheBoardOpensThePanelWithTheLogRead() {
     Start();
-    const QString report = QStringLiteral("FAIL  R12   measured 1.2k  (10k  +/-5%)\nOPEN  probe #163  U9.42\n"
-                                          "SHORT nets GND VCC\n");
+    const QString report = QStringLiteral("STEP 0001  R12   measured 1.2k  (10k  +/-5%)  FAIL\n"
+                                          "STEP 0002  OPEN  probe #163  U9.42\n"
+                                          "STEP 0003  U9 pin 3 short to GND\n"
+                                          "STEP 0101  R999 open\n");
     QGuiApplication::clipboard()->setText(report);
     QTest::keyClick(form.get(), Qt::Key_V, Qt::ControlModifier);
     QVERIFY(Find() && Find()->isVisible());
@@ -161,151 +253,378 @@ private slots:
     QTRY_VERIFY(!Find()->Matching());
     QCOMPARE(RowTexts(),
              (QStringList{QStringLiteral("R12|part|2 pins, 1 box \u00B7 bottom"),
-                          QStringLiteral("#163|probe|1 pin, 1 nail \u00B7 top"),
-                          QStringLiteral("U9.42|pin|1 pin \u00B7 top"),
+                          QStringLiteral("probe #163|probe|1 pin, 1 nail \u00B7 top"),
+                          QStringLiteral("U9.42|pin|1 pin \u00B7 top"), QStringLiteral("U9 pin 3|pin|1 pin \u00B7 top"),
                           QStringLiteral("GND|net|3 pins \u00B7 top and bottom"),
-                          QStringLiteral("VCC|net|2 pins \u00B7 top and bottom"), QStringLiteral("9 other words||")}));
+                          QStringLiteral("R999|part|not on this board"), QStringLiteral("17 other words||")}));
+    QVERIFY(!Ticked(4));
+    // Probe 101 (U9.1, by step 0101) and the ground's other pins stay bare.
+    QCOMPARE(CountNear(Image(), PinPixel(1), 8, Colour(0)) + CountNear(Image(), PinPixel(1), 8, Colour(4)), 0);
+    QVERIFY(CountNear(Image(), PinPixel(3), 8, Colour(3)) > 10);
+  }
+
+  // The words that named nothing open to show each with how often it stood.
+  void theOtherWordsRowOpensToListThem() {
+    Start();
+    OpenAndType(QStringLiteral("FAIL U9 FAIL x"));
+    const QModelIndex others = Rows()->index(1, 0);
+    QCOMPARE(others.data().toString(), QStringLiteral("3 other words"));
+    QCOMPARE(Rows()->rowCount(others), 2);
+    List()->expand(others);
+    QCOMPARE(Rows()->index(0, 0, others).data().toString(), QStringLiteral("FAIL"));
+    QCOMPARE(Rows()->index(0, 2, others).data().toString(), QStringLiteral("2 times"));
+    QCOMPARE(Rows()->index(1, 0, others).data().toString(), QStringLiteral("x"));
+    QCOMPARE(Rows()->index(1, 2, others).data().toString(), QStringLiteral("once"));
   }
 
   void showGoesToTheSideWithMostOfItAndFitsIt_data() {
-    QTest::addColumn<int>("how"); // 0 the Show button, 1 Ctrl+Enter
+    QTest::addColumn<int>("how");
     QTest::newRow("Show button") << 0;
-    QTest::newRow("Ctrl+Enter") << 1;
+    QTest::newRow("Ctrl+Enter in the panel") << 1;
+    QTest::newRow("Ctrl+Enter on the board") << 2;
   }
 
   void showGoesToTheSideWithMostOfItAndFitsIt() {
     QFETCH(int, how);
     Start();
-    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
-    Type(QStringLiteral("R12 #7"));
+    OpenAndType(QStringLiteral("R12 #7"));
     QVERIFY(state->CurSide == kTop);
     if (how == 0)
       Find()->findChild<QPushButton *>(QStringLiteral("showButton"))->click();
+    else if (how == 1)
+      QTest::keyClick(Entry(), Qt::Key_Return, Qt::ControlModifier);
     else
-      QTest::keyClick(Find()->findChild<QPlainTextEdit *>(QStringLiteral("findEntry")), Qt::Key_Return,
-                      Qt::ControlModifier);
+      QTest::keyClick(form.get(), Qt::Key_Return, Qt::ControlModifier);
     QVERIFY(state->CurSide == kBottom);
     QCOMPARE(form->StatusText(4), QStringLiteral("T/B: Bottom"));
-    // R12's box (5900..6600) and nail 7 (5000, 3000) fill the area less a
-    // margin: everything found lies inside it, and the scale grew.
+    // R12's box (5900..6600) and nail 7 (5000, 3000) fill the visible area
+    // less a margin: everything found lies inside it, and the scale grew.
     QVERIFY(state->Scale < 8000);
     const DrawArea area = form->Canvas().BoardArea();
-    for (const QPoint p :
-         {PinPixel(4), PinPixel(5), QPoint(ToScreen(*state, state->Nails[2].X), ToScreen(*state, state->Nails[2].Y))})
+    for (const QPoint p : {PinPixel(4), PinPixel(5), NailPixel(2)})
       QVERIFY(p.x() >= 40 && p.x() <= area.width - 40 && p.y() >= area.top + 40 &&
               p.y() <= area.top + area.height - 40);
-    QVERIFY(Count(Image(), kFound) > 20);
+    QVERIFY(Found(Image()) > 20);
   }
 
-  void choosingARowCentresItsItemAndPicksAPin() {
+  // The panel docked beside the board, the board narrower: a chosen row's
+  // item comes to the middle of the visible board area, close, picked.
+  void choosingARowGoesToItsItemInTheVisibleBoardArea_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("a pin row: its pin") << 1 << "B" << QStringList{"Part:R12", "Pin:2", "Net:VCC", "Probe:105"};
+    QTest::newRow("a probe row: its nail") << 2 << "T" << QStringList{"Part:", "Pin:", "Net:", "Probe:163"};
+    QTest::newRow("a part row: its first pin") << 0 << "T" << QStringList{"Part:U9", "Pin:1", "Net:GND", "Probe:101"};
+  }
+
+  void choosingARowGoesToItsItemInTheVisibleBoardArea() {
+    QFETCH(int, row);
+    QFETCH(QString, side);
+    QFETCH(QStringList, fields);
     Start();
-    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
-    Type(QStringLiteral("U9 R12.2 #163"));
-    // The find window over the board, its left edge at 40% of the width:
-    // what it covers, the middle of the board among it, is no place to
-    // show the item in; the part left of it is.
-    const int findLeft = form->width() * 2 / 5;
-    Find()->move(form->mapToGlobal(QPoint(findLeft, 100)));
-    QTRY_COMPARE(form->mapFromGlobal(Find()->frameGeometry().topLeft()).x(), findLeft);
-    auto *list = Find()->findChild<QTableView *>(QStringLiteral("findResults"));
-    const QModelIndex row = Rows()->index(1, 0);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
-    QVERIFY(state->CurSide == kBottom); // R12 lies below
-    const QPoint at = PinPixel(5);
-    QVERIFY(std::abs(at.x() - findLeft / 2) <= 1);
-    QVERIFY(std::abs(at.y() - (41 + (form->height() - 41 - 21) / 2)) <= 1);
-    QCOMPARE(form->StatusText(0), QStringLiteral("Part:R12"));
-    QCOMPARE(form->StatusText(1), QStringLiteral("Pin:2"));
-    QCOMPARE(state->SelIndex, 5u);
-    // A part's row centres it but picks nothing more.
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(Rows()->index(0, 0)).center());
-    QVERIFY(state->CurSide == kTop);
-    QCOMPARE(form->StatusText(0), QStringLiteral("Part:R12"));
-    // A probe's row picks its nail, as a click on the nail would, though a
-    // pin on the same side is wired to that probe too.
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(Rows()->index(2, 0)).center());
-    QCOMPARE(form->StatusText(0), QStringLiteral("Part:"));
-    QCOMPARE(form->StatusText(3), QStringLiteral("Probe:163"));
-    QVERIFY(!state->SelIsPin);
-    QCOMPARE(state->SelIndex, 1u);
+    OpenAndType(QStringLiteral("U9 R12.2 #163 GND"));
+    QVERIFY(form->Canvas().width() + Find()->width() <= form->width());
+    const std::int32_t fit = TopFit();
+    ClickRow(row);
+    QCOMPARE(QString::fromLatin1(state->CurSide.View().data(), 1), side);
+    QCOMPARE((QStringList{form->StatusText(0), form->StatusText(1), form->StatusText(2), form->StatusText(3)}), fields);
+    QPoint at;
+    if (row == 0) {
+      // U9's box (1400 x 400) takes about a third of the area: its width
+      // 1/sqrt(3) of the area's, the narrower fit of the two.
+      const PartBox &b = state->Parts[1];
+      at = QPoint((ToScreen(*state, b.X1) + ToScreen(*state, b.X2)) / 2,
+                  (ToScreen(*state, b.Y1) + ToScreen(*state, b.Y2)) / 2);
+      const DrawArea a = form->Canvas().BoardArea();
+      const double share = std::max((ToScreen(*state, b.X2) - ToScreen(*state, b.X1)) / (a.width / std::sqrt(3.0)),
+                                    (ToScreen(*state, b.Y2) - ToScreen(*state, b.Y1)) / (a.height / std::sqrt(3.0)));
+      QVERIFY2(share > 0.98 && share <= 1.0, qPrintable(QString::number(share)));
+    } else {
+      at = row == 1 ? PinMarker(5) : NailMarker(1);
+      // Four times closer than the whole board fitted, or the In limit.
+      QVERIFY2(state->Scale <= std::max<std::int32_t>(1000, (fit + 3) / 4) || state->Scale == 1000,
+               qPrintable(QString::number(state->Scale)));
+    }
+    QVERIFY2((at - Middle()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(at.x() - Middle().x()).arg(at.y() - Middle().y())));
+    // Its ring pulses a moment.
+    QVERIFY(form->Canvas().Aids().Pulsing());
+    QVERIFY(form->Canvas().Aids().PulseRect()->contains(at));
+    QTRY_VERIFY_WITH_TIMEOUT(!form->Canvas().Aids().Pulsing(), 3000);
   }
 
-  // Seen from below, the board's own pixels run right to left: the part the
-  // find window leaves free is still the part on screen that it leaves free.
-  void aRowSeenFromBelowIsShownInThePartTheWindowLeavesFree() {
+  // Seen from below, the board's own pixels run right to left: a row gone to
+  // is still centred where it shows, beside the panel.
+  void aRowSeenFromBelowIsCentredWhereItShows() {
     Start();
     QTest::keyClick(form.get(), Qt::Key_M, Qt::ControlModifier);
-    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
-    Type(QStringLiteral("R12.2"));
-    const int findLeft = form->width() * 2 / 5;
-    Find()->move(form->mapToGlobal(QPoint(findLeft, 100)));
-    QTRY_COMPARE(form->mapFromGlobal(Find()->frameGeometry().topLeft()).x(), findLeft);
-    auto *list = Find()->findChild<QTableView *>(QStringLiteral("findResults"));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(Rows()->index(0, 0)).center());
+    OpenAndType(QStringLiteral("R12.2"));
+    ClickRow(0);
     QVERIFY(state->CurSide == kBottom);
     QVERIFY(form->Canvas().View().MirrorsSingleView());
-    const int shownX = form->width() - 1 - PinPixel(5).x();
-    QVERIFY2(std::abs(shownX - findLeft / 2) <= 1, qPrintable(QString::number(shownX)));
+    const int width = form->Canvas().width();
+    const int shownX = width - 1 - PinMarker(5).x();
+    QVERIFY2(std::abs(shownX - Middle().x()) <= 2, qPrintable(QString::number(shownX)));
     QCOMPARE(form->StatusText(0), QStringLiteral("Part:R12"));
     // Picked where it is shown.
-    QVERIFY(CountNear(Image(), QPoint(shownX, PinPixel(5).y()), 4, QColor(0, 255, 0)) > 0);
+    QVERIFY(CountNear(Image(), QPoint(width - 1 - PinPixel(5).x(), PinPixel(5).y()), 4, QColor(0, 255, 0)) > 0);
   }
 
-  void theHighlightStaysThroughViewCommandsUntilClearOrClose_data() {
+  // A row whose item is no pin or nail (a net) leaves no stale pick behind.
+  void aNetRowClearsTheOldPick() {
+    Start();
+    OpenAndType(QStringLiteral("R12.2 short to GND"));
+    ClickRow(0);
+    QCOMPARE(form->StatusText(0), QStringLiteral("Part:R12"));
+    ClickRow(1);
+    QCOMPARE(form->StatusText(0), QStringLiteral("Part:"));
+    QCOMPARE(form->StatusText(1), QStringLiteral("Pin:"));
+    QCOMPARE(state->SelColor, std::uint8_t(0));
+  }
+
+  // F3 and Shift+F3 go through the rows that found something and are
+  // ticked, round the end, from the board and from the panel alike.
+  void f3AndShiftF3StepThroughTheRowsFromAnywhere() {
+    Start();
+    OpenAndType(QStringLiteral("U9 R999 R12.2 GND #163"));
+    auto pick = [this] { return form->StatusText(0) + QLatin1Char(' ') + form->StatusText(3); };
+    QTest::keyClick(form.get(), Qt::Key_F3);
+    QCOMPARE(Find()->CurrentRow(), 0);
+    QCOMPARE(pick(), QStringLiteral("Part:U9 Probe:101"));
+    QTest::keyClick(form.get(), Qt::Key_F3); // past R999, not on this board
+    QCOMPARE(Find()->CurrentRow(), 2);
+    QCOMPARE(pick(), QStringLiteral("Part:R12 Probe:105"));
+    QTest::keyClick(form.get(), Qt::Key_F3); // past GND, unticked
+    QCOMPARE(Find()->CurrentRow(), 4);
+    QCOMPARE(pick(), QStringLiteral("Part: Probe:163"));
+    QTest::keyClick(Entry(), Qt::Key_F3); // round the end, from the entry
+    QCOMPARE(Find()->CurrentRow(), 0);
+    QTest::keyClick(List(), Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(Find()->CurrentRow(), 4);
+    QTest::keyClick(form.get(), Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(Find()->CurrentRow(), 2);
+    // With the panel closed F3 goes nowhere.
+    Find()->close();
+    const std::int32_t scale = state->Scale;
+    QTest::keyClick(form.get(), Qt::Key_F3);
+    QCOMPARE(state->Scale, scale);
+    QCOMPARE(form->StatusText(0), QStringLiteral("Part:R12"));
+  }
+
+  void theRingsStayThroughViewCommandsUntilClearOrClose_data() {
     QTest::addColumn<bool>("close");
     QTest::newRow("Clear") << false;
-    QTest::newRow("closing the window") << true;
+    QTest::newRow("closing the panel") << true;
   }
 
-  void theHighlightStaysThroughViewCommandsUntilClearOrClose() {
+  void theRingsStayThroughViewCommandsUntilClearOrClose() {
     QFETCH(bool, close);
     Start();
-    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
-    Type(QStringLiteral("U9"));
+    OpenAndType(QStringLiteral("U9"));
     for (const char *button :
          {"rightButton", "zoomInButton", "turnButton", "flipButton", "flipButton", "homeViewButton", "redrawButton"}) {
       QTest::mouseClick(form->Button(QString::fromLatin1(button)), Qt::LeftButton);
       QVERIFY2(!state->Marks.Empty(), button);
       if (state->CurSide == kTop) // U9 lies on top
-        QVERIFY2(Count(Image(), kFound) > 20, button);
+        QVERIFY2(Found(Image()) > 20, button);
     }
     if (close)
       Find()->close();
     else
       Find()->findChild<QPushButton *>(QStringLiteral("clearButton"))->click();
     QVERIFY(state->Marks.Empty());
-    QCOMPARE(Count(Image(), kFound), 0);
+    QCOMPARE(Found(Image()), 0);
   }
 
-  void ctrlClickTracesThePinsNetAndCtrlClickOnEmptyBoardClearsIt() {
+  // Esc in the panel closes it: its rings and the trace go, its text stays.
+  // Opened again it brings them back, the text all selected, so that typing
+  // replaces it.
+  void closingTakesTheMarksAndReopeningBringsThemBackTheTextAllSelected() {
+    Start();
+    OpenAndType(QStringLiteral("U9"));
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::ControlModifier, PinPixel(6) + QPoint(1, -1));
+    QVERIFY(!state->Marks.TracedPins.empty());
+    QTest::keyClick(Entry(), Qt::Key_Escape);
+    QVERIFY(!Find()->isVisible());
+    QVERIFY(state->Marks.Empty());
+    QCOMPARE(Found(Image()) + Count(Image(), kTraced), 0);
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(Find()->isVisible());
+    QCOMPARE(Find()->Text(), QStringLiteral("U9"));
+    QCOMPARE(Entry()->textCursor().selectedText(), QStringLiteral("U9"));
+    QVERIFY(Found(Image()) > 20);
+    QVERIFY(state->Marks.TracedPins.empty());
+    QVERIFY(!Find()->findChild<QLabel *>(QStringLiteral("traceLine"))->isVisible());
+    Entry()->setFocus();
+    QTest::keyClicks(Entry(), QStringLiteral("R12"));
+    QCOMPARE(Find()->Text(), QStringLiteral("R12"));
+  }
+
+  // A load used to leave the rows and the result of the board before in the
+  // panel until the new board's match came back, and later brought the old
+  // rings back with no panel open. Now a load empties the panel at once: no
+  // text, no rows, no rings, no trace; Show and a row change nothing.
+  void aLoadClearsTheTextTheRowsTheRingsAndTheTrace() {
+    Start();
+    OpenAndType(QStringLiteral("R12 #7 R12.2 U9"));
+    form->Finder().TraceNet("GND");
+    QCOMPARE(Rows()->rowCount(), 4);
+    TempDir other;
+    BoardDescription small;
+    small.BaseScale = 8000;
+    small.Pins = {MakePin("Q1", 1, 3000, 3000, "T", "GND", 1), MakePin("U9", 1, 3100, 3000, "T", "GND", 2)};
+    small.Nails = {MakeNail(7, 3500, 3000, "T")};
+    small.Parts = {MakePart("Q1", 2900, 2900, 3100, 3100, "T")};
+    small.Outline = Board().Outline;
+    WriteBoard(other.Path(), small);
+    state->DataDir = other.Folder();
+    form->RunCommand([this] { form->Session().LoadAndShow(); });
+    QCOMPARE(state->PinCount, std::uint16_t(2));
+    QCOMPARE(Find()->Text(), QString());
+    QCOMPARE(Rows()->rowCount(), 0);
+    QVERIFY(Find()->Result().rows.empty() && Find()->Result().all.Empty());
+    QVERIFY(!Find()->findChild<QLabel *>(QStringLiteral("traceLine"))->isVisible());
+    const std::int32_t scale = state->Scale;
+    const SideStr side = state->CurSide;
+    Find()->findChild<QPushButton *>(QStringLiteral("showButton"))->click();
+    form->RunCommand([this] { form->Finder().GoToFoundRow(2); });
+    QCOMPARE(state->Scale, scale);
+    QVERIFY(state->CurSide == side);
+    QCOMPARE(state->SelColor, std::uint8_t(0));
+    QVERIFY(state->Marks.Empty());
+    // Nothing comes back later either: the old text is not matched anew.
+    QTest::qWait(100);
+    QCOMPARE(Rows()->rowCount(), 0);
+    QVERIFY(state->Marks.Empty());
+  }
+
+  void ctrlClickTracesTheNetAndListsItsPinsToGoTo() {
     Start();
     const std::vector<int> codes = PinColours();
     QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::ControlModifier, PinPixel(1) + QPoint(1, -1));
     // Picked as a click picks...
     QCOMPARE(form->StatusText(0), QStringLiteral("Part:U9"));
     QCOMPARE(form->StatusText(2), QStringLiteral("Net:GND"));
-    // ...and its net traced on both sides, told in the find window.
+    // ...and its net traced on both sides, told and listed in the panel.
     QCOMPARE(state->Marks.TracedPins, (std::vector<std::uint32_t>{1, 3, 4}));
     QVERIFY(Find() && Find()->isVisible());
     auto *line = Find()->findChild<QLabel *>(QStringLiteral("traceLine"));
     QCOMPARE(line->text(), QStringLiteral("net GND: 3 pins (2 top, 1 bottom)"));
     QCOMPARE(line->textFormat(), Qt::PlainText);
+    auto *pins = Find()->findChild<QTableView *>(QStringLiteral("traceRows"));
+    QStringList listed;
+    for (int r = 0; r < pins->model()->rowCount(); ++r)
+      listed << pins->model()->index(r, 0).data().toString() + QLatin1Char(' ') +
+                    pins->model()->index(r, 1).data().toString() + QLatin1Char(' ') +
+                    pins->model()->index(r, 2).data().toString();
+    QCOMPARE(listed, (QStringList{"U9.1 101 top", "U9.3 103 top", "R12.1 70000 bottom"}));
     QVERIFY(CountNear(Image(), PinPixel(3), 10, kTraced) > 10);
     QCOMPARE(PinColours(), codes);
-    QTest::keyClick(form.get(), Qt::Key_B); // the other side shows its traced pin too
-    QVERIFY(CountNear(Image(), PinPixel(4), 10, kTraced) > 10);
-    QTest::keyClick(form.get(), Qt::Key_B);
-
-    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::ControlModifier, QPoint(700, 600));
+    // A pin of the list is gone to as a found row is.
+    QTest::mouseClick(pins->viewport(), Qt::LeftButton, {}, pins->visualRect(pins->model()->index(2, 0)).center());
+    QVERIFY(state->CurSide == kBottom);
+    QCOMPARE(form->StatusText(0), QStringLiteral("Part:R12"));
+    QVERIFY((PinMarker(4) - Middle()).manhattanLength() <= 2);
+    // Show fits the traced net: the side with most of it, all of it inside.
+    Find()->findChild<QPushButton *>(QStringLiteral("showButton"))->click();
+    QVERIFY(state->CurSide == kTop);
+    const DrawArea area = form->Canvas().BoardArea();
+    for (const QPoint p : {PinPixel(1), PinPixel(3)})
+      QVERIFY(p.x() >= 40 && p.x() <= area.width - 40 && p.y() >= area.top + 40 &&
+              p.y() <= area.top + area.height - 40);
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::ControlModifier, QPoint(5, 700));
     QVERIFY(state->Marks.TracedPins.empty());
-    QVERIFY(!line->isVisible());
+    QVERIFY(!line->isVisible() && !pins->isVisible());
     QCOMPARE(Count(Image(), kTraced), 0);
   }
 
-  void markupBinaryAndHugePastesStayPlainAndTheWindowStaysLive() {
+  // A pin near the right edge, Ctrl+clicked while no panel shows: the panel
+  // that opens beside the board does not take it out of sight.
+  void thePanelOpeningNeverHidesTheTracedPin() {
     Start();
-    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
-    Type(QStringLiteral("<b>U9</b> U9.42"));
+    const int width = form->Canvas().width();
+    PanPixels(*state, width - 30 - PinPixel(6).x(), 0);
+    form->Run(CommandId::Redraw);
+    QCOMPARE(PinPixel(6).x(), width - 30);
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::ControlModifier, PinPixel(6) + QPoint(1, -1));
+    QVERIFY(Find() && Find()->isVisible());
+    QVERIFY(form->Canvas().width() < width - 30);
+    const DrawArea area = form->Canvas().BoardArea();
+    QVERIFY(PinPixel(6).x() >= 0 && PinPixel(6).x() + 2 < area.width);
+    QVERIFY(CountNear(Image(), PinPixel(6), 10, kTraced) > 10);
+  }
+
+  // Gone close to U9.1, C1 (lower right) and the R12 rows (the other side)
+  // are out of sight: an arrow at the edge points to C1, in its row's colour.
+  void arrowsAtTheEdgePointToFoundItemsOutOfSight() {
+    Start();
+    OpenAndType(QStringLiteral("U9.1 C1"));
+    QVERIFY(form->Canvas().Aids().Arrows(form->Canvas().BoardArea()).empty()); // all in sight
+    ClickRow(0);
+    const DrawArea area = form->Canvas().BoardArea();
+    QVERIFY(PinPixel(6).y() > area.top + area.height); // out of sight below
+    const std::vector<ScreenAids::Arrow> arrows = form->Canvas().Aids().Arrows(area);
+    QCOMPARE(arrows.size(), std::size_t(1));
+    QCOMPARE(arrows[0].count, std::size_t(1));
+    QCOMPARE(arrows[0].color, FoundColor(1));
+    QVERIFY(arrows[0].direction.y() > 0.5 && arrows[0].direction.x() > 0);
+    QVERIFY(std::abs(arrows[0].tip.y() - (area.top + area.height - kEdgeArrowInset)) < 1);
+    // Painted over the board as the canvas shows it.
+    QTRY_VERIFY_WITH_TIMEOUT(!form->Canvas().Aids().Pulsing(), 3000);
+    const QImage shown = form->Canvas().grab().toImage();
+    const QPoint tip = form->Canvas().FromBoard(arrows[0].tip.toPoint());
+    QVERIFY(CountNear(shown, tip - (arrows[0].direction * 6).toPoint(), 4, Colour(1)) > 4);
+    QCOMPARE(Count(form->Canvas().ShownPicture(), Colour(1)), 0); // a screen aid: not in pictures
+  }
+
+  void copyGivesTheSelectedRowsUnderAHeader() {
+    Start();
+    OpenAndType(QStringLiteral("U9.42 #7 R999 nonsense"));
+    List()->selectionModel()->select(Rows()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    List()->selectionModel()->select(Rows()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(List(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("Item\tKind\tFound\nU9.42\tpin\t1 pin \u00B7 top\nR999\tpart\tnot on this board\n"));
+  }
+
+  // A found row's item noted as checked, then repaired, in one action each:
+  // a note like any other, on the pin, the part or the probe's nail. A net
+  // is no item a note goes on.
+  void aFoundRowIsMarkedCheckedOrRepairedInOneAction_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("item");
+    QTest::newRow("pin") << 1 << "R12 pin 2";
+    QTest::newRow("part") << 0 << "part U9";
+    QTest::newRow("probe") << 2 << "nail 163 (top)";
+    QTest::newRow("net") << 3 << "";
+  }
+
+  void aFoundRowIsMarkedCheckedOrRepairedInOneAction() {
+    QFETCH(int, row);
+    QFETCH(QString, item);
+    Start();
+    OpenAndType(QStringLiteral("U9 R12.2 #163 GND"));
+    List()->setCurrentIndex(Rows()->index(row, 0));
+    auto *checked = Find()->findChild<QPushButton *>(QStringLiteral("markCheckedButton"));
+    auto *repaired = Find()->findChild<QPushButton *>(QStringLiteral("markRepairedButton"));
+    QCOMPARE(checked->isEnabled(), !item.isEmpty());
+    QCOMPARE(repaired->isEnabled(), !item.isEmpty());
+    if (item.isEmpty())
+      return;
+    checked->click();
+    const std::vector<Note> &notes = form->NotesOfBoard().Notes();
+    QCOMPARE(notes.size(), std::size_t(1));
+    QCOMPARE(NoteItemText(notes[0].item), item);
+    QCOMPARE(notes[0].state, NoteState::Checked);
+    repaired->click();
+    QCOMPARE(form->NotesOfBoard().Notes().size(), std::size_t(1));
+    QCOMPARE(form->NotesOfBoard().Notes()[0].state, NoteState::Repaired);
+  }
+
+  void markupBinaryAndHugePastesStayPlainAndThePanelStaysLive() {
+    Start();
+    OpenAndType(QStringLiteral("<b>U9</b> U9.42"));
     QCOMPARE(RowTexts().first(), QStringLiteral("U9.42|pin|1 pin \u00B7 top"));
     QCOMPARE(RowTexts().last(), QStringLiteral("1 other word||"));
     QString binary;
@@ -326,45 +645,6 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(!Find()->Matching(), 60000);
     QCOMPARE(RowTexts().first(), QStringLiteral("U9.42|pin|1 pin \u00B7 top"));
     QVERIFY(RowTexts().last().endsWith(QStringLiteral("other words||")));
-  }
-
-  // A load used to leave the rows and the result of the board before in the
-  // window until the new board's match came back; Show or a row meanwhile
-  // read them against the new board's look-ups, past the end of its arrays.
-  // Here the load comes with a result held, and nothing runs in between.
-  void aLoadDropsWhatWasFoundOnTheBoardBeforeAtOnce() {
-    Start();
-    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
-    Type(QStringLiteral("R12 #7 R12.2 U9"));
-    QCOMPARE(Rows()->rowCount(), 4);
-    TempDir other;
-    BoardDescription small;
-    small.BaseScale = 8000;
-    small.Pins = {MakePin("Q1", 1, 3000, 3000, "T", "GND", 1)};
-    small.Nails = {MakeNail(1, 3500, 3000, "T")};
-    small.Parts = {MakePart("Q1", 2900, 2900, 3100, 3100, "T")};
-    small.Outline = Board().Outline;
-    WriteBoard(other.Path(), small);
-    state->DataDir = other.Folder();
-    form->RunCommand([this] { form->Session().LoadAndShow(); });
-    QCOMPARE(state->PinCount, std::uint16_t(1));
-    // Before anything else runs: no rows, no result, and Show and a row
-    // change nothing.
-    QCOMPARE(Rows()->rowCount(), 0);
-    QVERIFY(Find()->Result().rows.empty() && Find()->Result().all.Empty());
-    const std::int32_t scale = state->Scale;
-    const SideStr side = state->CurSide;
-    Find()->findChild<QPushButton *>(QStringLiteral("showButton"))->click();
-    form->RunCommand([this] { form->Finder().GoToFoundRow(2); });
-    QCOMPARE(state->Scale, scale);
-    QVERIFY(state->CurSide == side);
-    QCOMPARE(state->SelColor, std::uint8_t(0));
-    QVERIFY(state->Marks.Empty());
-    // Then the new board's own match.
-    QTRY_VERIFY(!Find()->Matching());
-    QCOMPARE(RowTexts(),
-             (QStringList{QStringLiteral("#7|probe|not on this board"), QStringLiteral("R12.2|pin|not on this board"),
-                          QStringLiteral("2 other words||")}));
   }
 
   // The entry lays each line out whole: a line of megabytes took it minutes.
@@ -467,20 +747,6 @@ private slots:
     Entry()->insertFromMimeData(&data);
     QCOMPARE(Find()->Text(), entry);
     QCOMPARE(Entry()->document()->toHtml().contains(QStringLiteral("<b>U9")), false);
-  }
-
-  void aNewBoardIsMatchedAgain() {
-    Start();
-    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
-    Type(QStringLiteral("Q7"));
-    QCOMPARE(RowTexts(), QStringList{QStringLiteral("1 other word||")});
-    TempDir other;
-    BoardDescription b = Board();
-    b.Pins[0].Part = "Q7";
-    WriteBoard(other.Path(), b);
-    state->DataDir = other.Folder();
-    form->RunCommand([this] { form->Session().LoadAndShow(); });
-    QTRY_COMPARE(RowTexts(), QStringList{QStringLiteral("Q7|part|1 pin \u00B7 top")});
   }
 };
 

@@ -23,12 +23,13 @@ using C = CommandId;
 // "Keypad4", or a named key with modifiers.
 KeyPress Press(const QString &name) {
   static const std::map<QString, int> named = {
-      {QStringLiteral("Esc"), Qt::Key_Escape},  {QStringLiteral("space"), Qt::Key_Space},
-      {QStringLiteral("Home"), Qt::Key_Home},   {QStringLiteral("F1"), Qt::Key_F1},
-      {QStringLiteral("F5"), Qt::Key_F5},       {QStringLiteral("\u2190"), Qt::Key_Left},
-      {QStringLiteral("\u2191"), Qt::Key_Up},   {QStringLiteral("\u2192"), Qt::Key_Right},
-      {QStringLiteral("\u2193"), Qt::Key_Down}, {QStringLiteral("Left"), Qt::Key_Left},
-      {QStringLiteral("Up"), Qt::Key_Up},       {QStringLiteral("Right"), Qt::Key_Right},
+      {QStringLiteral("Esc"), Qt::Key_Escape},   {QStringLiteral("space"), Qt::Key_Space},
+      {QStringLiteral("Home"), Qt::Key_Home},    {QStringLiteral("F1"), Qt::Key_F1},
+      {QStringLiteral("F5"), Qt::Key_F5},        {QStringLiteral("F3"), Qt::Key_F3},
+      {QStringLiteral("Enter"), Qt::Key_Return}, {QStringLiteral("\u2190"), Qt::Key_Left},
+      {QStringLiteral("\u2191"), Qt::Key_Up},    {QStringLiteral("\u2192"), Qt::Key_Right},
+      {QStringLiteral("\u2193"), Qt::Key_Down},  {QStringLiteral("Left"), Qt::Key_Left},
+      {QStringLiteral("Up"), Qt::Key_Up},        {QStringLiteral("Right"), Qt::Key_Right},
       {QStringLiteral("Down"), Qt::Key_Down},
   };
   KeyPress p;
@@ -36,6 +37,10 @@ KeyPress Press(const QString &name) {
   if (rest.startsWith(QLatin1String("Ctrl+"))) {
     p.modifiers |= Qt::ControlModifier;
     rest = rest.mid(5);
+  }
+  if (rest.startsWith(QLatin1String("Shift+"))) {
+    p.modifiers |= Qt::ShiftModifier;
+    rest = rest.mid(6);
   }
   if (rest.startsWith(QLatin1String("Alt+"))) {
     p.modifiers |= Qt::AltModifier;
@@ -49,6 +54,8 @@ KeyPress Press(const QString &name) {
     p.key = it->second;
     if (p.key == Qt::Key_Escape)
       p.text = QStringLiteral("\x1b");
+    else if (p.key == Qt::Key_Return)
+      p.text = QStringLiteral("\r");
     else if (p.key == Qt::Key_Space)
       p.text = QStringLiteral(" ");
   } else {
@@ -117,6 +124,10 @@ private slots:
         {"Ctrl+L", C::Lists, C::Lists},  {"Ctrl+C", C::Copy, C::Copy},
         {"Ctrl+N", C::Note, C::Note},    {"F5", C::RefreshNotes, C::RefreshNotes}, {"Ctrl+Q", none, none},
         {"Ctrl+O", C::OpenBoard, C::OpenBoard}, {"Ctrl+M", C::BottomFromBelow, C::BottomFromBelow},
+        // The found rows: Show, then the next and the previous row.
+        {"Ctrl+Enter", C::ShowFound, C::ShowFound}, {"F3", C::NextFound, C::NextFound},
+        {"Shift+F3", C::PreviousFound, C::PreviousFound}, {"Ctrl+Shift+F3", C::PreviousFound, C::PreviousFound},
+        {"Enter", none, none},          {"Shift+Home", C::Fit, C::Fit},
     };
     // clang-format on
     for (const Row &r : rows)

@@ -8,13 +8,16 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTreeView>
 #include <memory>
 
 #include "BoardWriter.h"
 #include "UiTestSupport.h"
 #include "search/BoardLists.h"
+#include "ui/FindPanel.h"
 #include "ui/ListsController.h"
 #include "ui/ListsPanel.h"
+#include "view/Drawing.h"
 #include "view/Mapping.h"
 
 using namespace kelvo;
@@ -128,6 +131,45 @@ private slots:
     QCOMPARE(form->StatusText(0), QStringLiteral("Part:U9"));
     QTest::keyClick(form.get(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("U9 pin 1 \u00B7 net GND \u00B7 probe 101"));
+  }
+
+  // A list's row has no colour of the find panel's: its item is ringed in a
+  // colour of its own while it is the chosen one, and its ring pulses; a row
+  // of the find panel chosen after it takes the ring away.
+  void aChosenRowIsRingedInAColourOfItsOwn() {
+    Start();
+    const QColor chosen = QtSurface::ToQColor(kChosenColor);
+    auto pin = [this](int k) { return QPoint(ToScreen(*state, state->Pins[k].X), ToScreen(*state, state->Pins[k].Y)); };
+    ClickRow(ListKind::Parts, 0); // R2, on the bottom
+    QVERIFY(state->CurSide == kBottom);
+    QCOMPARE(state->Marks.Chosen.color, kChosenColor);
+    QCOMPARE(state->Marks.Chosen.boxes, std::vector<std::uint32_t>{3});
+    QVERIFY(kelvo::test::CountNear(form->Surface().Image(), pin(4), 8, chosen) > 10);
+    QVERIFY(form->Canvas().Aids().Pulsing());
+    ClickRow(ListKind::Parts, 2); // U9, on top: the ring goes with the choice
+    QCOMPARE(state->Marks.Chosen.boxes, std::vector<std::uint32_t>{1});
+    QVERIFY(kelvo::test::CountNear(form->Surface().Image(), pin(1), 8, chosen) > 10);
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+    FindPanel *find = form->Finder().Panel();
+    find->SetText(QStringLiteral("U9.2"));
+    QTRY_VERIFY(!find->Matching());
+    auto *rows = find->findChild<QTreeView *>(QStringLiteral("findResults"));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(0, 1)).center());
+    QVERIFY(state->Marks.Chosen.Empty());
+    QCOMPARE(kelvo::test::Count(form->Surface().Image(), chosen), 0);
+  }
+
+  // The find panel joins the lists at the side as a tab: the board keeps the
+  // width it had beside one panel.
+  void theFindPanelSharesTheSideWithTheLists() {
+    Start();
+    const int width = form->Canvas().width();
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+    FindPanel *find = form->Finder().Panel();
+    QVERIFY(find && find->isVisible());
+    QCOMPARE(form->DockHost()->dockWidgetArea(find), Qt::RightDockWidgetArea);
+    QVERIFY(form->DockHost()->tabifiedDockWidgets(find).contains(Panel()));
+    QVERIFY(std::abs(form->Canvas().width() - width) <= 20);
   }
 
   void anotherBoardBringsItsOwnLists() {

@@ -19,7 +19,7 @@
 #include "board/BoardFiles.h"
 #include "support/TempDir.h"
 #include "ui/BoardGuide.h"
-#include "ui/FindWindow.h"
+#include "ui/FindPanel.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/OpenBoardDialog.h"
@@ -374,14 +374,14 @@ private slots:
     Start();
     QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
     QTest::keyClick(form.get(), Qt::Key_F1);
-    QVERIFY(form->Finder().Window() && form->Finder().Window()->isVisible());
+    QVERIFY(form->Finder().Panel() && form->Finder().Panel()->isVisible());
     QVERIFY(form->Help() && form->Help()->isVisible());
     form->close();
     QCOMPARE(settings::OpenPanels(), (QStringList{QStringLiteral("find"), QStringLiteral("commands")}));
     CloseWindow();
 
     Start();
-    QTRY_VERIFY(form->Finder().Window() && form->Finder().Window()->isVisible());
+    QTRY_VERIFY(form->Finder().Panel() && form->Finder().Panel()->isVisible());
     QVERIFY(form->Help() && form->Help()->isVisible());
     // Closed before the end: not opened the next time.
     form->Help()->close();
@@ -389,7 +389,7 @@ private slots:
     QCOMPARE(settings::OpenPanels(), QStringList{QStringLiteral("find")});
     CloseWindow();
     Start();
-    QTRY_VERIFY(form->Finder().Window() && form->Finder().Window()->isVisible());
+    QTRY_VERIFY(form->Finder().Panel() && form->Finder().Panel()->isVisible());
     QVERIFY(!form->Help());
   }
 };

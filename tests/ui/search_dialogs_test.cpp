@@ -169,8 +169,10 @@ private slots:
     QTest::newRow("Component Fail prompt") << int(Components) << "promptLabel" << windowText;
     QTest::newRow("Component Fail sample") << int(Components) << "sampleLabel" << windowText;
     QTest::newRow("Component Fail line 1 label red") << int(Components) << "entryLabel1" << QColor(255, 0, 0);
-    QTest::newRow("Component Fail line 2 label green") << int(Components) << "entryLabel2" << QColor(0, 128, 0);
-    QTest::newRow("Component Fail line 3 label blue") << int(Components) << "entryLabel3" << QColor(0, 0, 255);
+    // Lines 2 and 3 mark in yellow and white: labels in green and blue told
+    // them wrongly.
+    QTest::newRow("Component Fail line 2 label yellow") << int(Components) << "entryLabel2" << QColor(255, 255, 0);
+    QTest::newRow("Component Fail line 3 label white") << int(Components) << "entryLabel3" << QColor(255, 255, 255);
   }
 
   void drawsEachLabelInItsColour() {
@@ -179,6 +181,39 @@ private slots:
     QFETCH(QColor, colour);
     auto d = Make(kind);
     QCOMPARE(Child<QLabel>(d.get(), name)->palette().color(QPalette::WindowText), colour);
+  }
+
+  // Yellow and white on the dialog's light grey could not be read: each
+  // line's label shows on black, as the marks are seen on the board, with a
+  // swatch of the mark in its colour between the label and the entry line.
+  void eachLineSaysItsMarkReadablyWithASwatch_data() { AddBothKinds(); }
+
+  void eachLineSaysItsMarkReadablyWithASwatch() {
+    QFETCH(int, kind);
+    auto d = Make(kind);
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+    const QColor marks[] = {QColor(255, 0, 0), QColor(255, 255, 0), QColor(255, 255, 255)};
+    const QImage shown = d->grab().toImage();
+    for (int line = 1; line <= 3; ++line) {
+      auto *label = Child<QLabel>(d.get(), QStringLiteral("entryLabel%1").arg(line));
+      const QColor mark = marks[line - 1];
+      QCOMPARE(label->palette().color(QPalette::WindowText), mark);
+      // The label's ground is black where the text is not: read it off the
+      // picture of the dialog.
+      const QRect at = label->geometry();
+      const int black = kelvo::test::Count(shown, at, Qt::black);
+      const int text = kelvo::test::Count(shown, at, mark);
+      QVERIFY2(black > at.width() * at.height() / 2, qPrintable(label->text()));
+      QVERIFY2(text > 20, qPrintable(label->text()));
+      auto *swatch = Child<QLabel>(d.get(), QStringLiteral("entrySwatch%1").arg(line));
+      const QRect sw = swatch->geometry();
+      QVERIFY(kelvo::test::Count(shown, sw, mark) > 8);
+      QVERIFY(kelvo::test::Count(shown, sw, Qt::black) > 60);
+      QVERIFY(sw.left() > at.right());
+      QVERIFY(sw.right() < Edit(*d, line)->geometry().left());
+      QVERIFY(sw.top() < at.bottom() && sw.bottom() > at.top());
+    }
   }
 
   void isCentredOnTheScreenWhenShown_data() { AddBothKinds(); }

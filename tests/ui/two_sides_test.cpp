@@ -14,7 +14,7 @@
 #include "UiTestSupport.h"
 #include "board/BoardFiles.h"
 #include "support/TempDir.h"
-#include "ui/FindWindow.h"
+#include "ui/FindPanel.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"
 #include "view/Drawing.h"
@@ -31,7 +31,6 @@ using kelvo::test::TempDir;
 namespace {
 
 const QColor kPicked(0, 255, 0);
-const QColor kFound(255, 105, 180);
 const QColor kDivider(96, 96, 96);
 
 // At Scale 16000 a world value v is pixel v / 15.625: the whole board fits a
@@ -70,8 +69,9 @@ class TwoSidesTest : public QObject, kelvo::test::WindowOnBoard {
     QVERIFY(form->Canvas().View().BottomFromBelow());
   }
 
+  // The panes of the board area, which a docked panel narrows.
   TwoSideLayout Layout() const {
-    return TwoSides(form->width(), form->height(), form->Canvas().View().BottomFromBelow());
+    return TwoSides(form->Canvas().width(), form->height(), form->Canvas().View().BottomFromBelow());
   }
   QPoint Local(int k) const { return {ToScreen(*state, state->Pins[k].X), ToScreen(*state, state->Pins[k].Y)}; }
   // Where pin k shows in the window: in its side's pane, the bottom mirrored.
@@ -385,16 +385,18 @@ private slots:
     Start();
     ToggleWithKeys();
     QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
-    QVERIFY(form->Finder().Window());
-    form->Finder().Window()->SetText(QStringLiteral("GND VCC"));
-    QTRY_VERIFY(!form->Finder().Window()->Matching());
-    QCOMPARE(state->Marks.FoundPins, (std::vector<std::uint32_t>{1, 2, 3}));
+    QVERIFY(form->Finder().Panel());
+    form->Finder().Panel()->SetText(QStringLiteral("U9 R12 C1"));
+    QTRY_VERIFY(!form->Finder().Panel()->Matching());
+    QCOMPARE(state->Marks.Found.size(), std::size_t(3));
+    // Each part's row in its own colour, in its side's pane.
     const QImage img = Picture();
-    QVERIFY(CountNear(img, Shown(1), 10, kFound) > 10);
-    QVERIFY(CountNear(img, Shown(2), 10, kFound) > 10);
-    QVERIFY(CountNear(img, Shown(3), 10, kFound) > 10);
+    for (int k : {1, 2, 3})
+      QVERIFY(CountNear(img, Shown(k), 10, QtSurface::ToQColor(FoundColor(static_cast<std::size_t>(k - 1)))) > 10);
     // Rings only where an item of the pane's side is.
-    QCOMPARE(CountNear(img, QPoint(Layout().bottom.left + Local(1).x(), Local(1).y()), 10, kFound), 0);
+    QCOMPARE(CountNear(img, QPoint(Layout().bottom.left + Local(1).x(), Local(1).y()), 10,
+                       QtSurface::ToQColor(FoundColor(0))),
+             0);
   }
 
   // Fit and Show in the two-side view take both sides: a nail far out on the
@@ -413,10 +415,10 @@ private slots:
     ToggleWithKeys();
     if (show) {
       QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
-      QVERIFY(form->Finder().Window());
-      form->Finder().Window()->SetText(QStringLiteral("U9 #9"));
-      QTRY_VERIFY(!form->Finder().Window()->Matching());
-      form->Finder().Window()->findChild<QPushButton *>(QStringLiteral("showButton"))->click();
+      QVERIFY(form->Finder().Panel());
+      form->Finder().Panel()->SetText(QStringLiteral("U9 #9"));
+      QTRY_VERIFY(!form->Finder().Panel()->Matching());
+      form->Finder().Panel()->findChild<QPushButton *>(QStringLiteral("showButton"))->click();
     } else {
       QTest::keyClick(form.get(), Qt::Key_Home);
     }
