@@ -629,6 +629,32 @@ void BM_ExportPng(benchmark::State &st) {
 }
 BENCHMARK(BM_ExportPng)->Unit(benchmark::kMillisecond);
 
+// Ctrl+S as PDF: the print page of the full board, every item a vector
+// call, with 10,000 found pins ringed and a row list in the caption; its
+// size in MB as a counter.
+void BM_ExportPdf(benchmark::State &st) {
+  auto s = Copy();
+  MarkGroup found{FoundColor(0), {}, {}, {}};
+  for (std::uint32_t i = 1; i <= s->PinCount && found.pins.size() < 10000; ++i)
+    found.pins.push_back(i);
+  s->Marks.Found.push_back(found);
+  PageCaption caption;
+  caption.folder = QString::fromStdString(Board().folder);
+  caption.when = QStringLiteral("2026-12-14 12:00:00");
+  caption.version = QStringLiteral("Kelvo");
+  for (int i = 0; i < 50; ++i)
+    caption.found.push_back(
+        {FoundColor(static_cast<std::size_t>(i)), QStringLiteral("U%1.1 pin \u00B7 1 pin \u00B7 top").arg(i)});
+  QByteArray pdf;
+  for (auto _ : st) {
+    QString error;
+    if (!PdfPage(*s, caption, WindowFont(), false, false, pdf, error))
+      st.SkipWithError("the PDF was not made");
+  }
+  st.counters["pdf_MB"] = static_cast<double>(pdf.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_ExportPdf)->Unit(benchmark::kMillisecond);
+
 // ------------------------------------------------------------------ sharper screens
 // Last, so that the memory measured above is the 1920 x 1080 window's alone.
 

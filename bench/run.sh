@@ -89,6 +89,25 @@ for _ in $(seq "$reps"); do
   echo $(((t1 - t0) / 1000000)) >>"$work/export.txt"
 done
 
+# --- the headless export of what a tester's log of 10,000 lines names:
+# process start to the PNG written and each row printed
+awk 'BEGIN { for (i = 1; i <= 10000; ++i)
+  printf "STEP %05d  U%d.%d  measured %d.%02dK  limit 10K +/-5%%  %s\n", i, i % 400 + 1, i % 40 + 1, i % 97, i % 100,
+    i % 3 ? "PASS" : "FAIL" }' >"$work/log.txt"
+: >"$work/report.txt"
+for _ in $(seq "$reps"); do
+  rm -f "$work/report.png"
+  t0=$(date +%s%N)
+  status=0
+  env -u DISPLAY XDG_RUNTIME_DIR="$work" "$build/kelvo" --report "$work/log.txt" --export "$work/report.png" \
+    "$work/program" >"$work/report.out" 2>>"$work/export.err" || status=$?
+  t1=$(date +%s%N)
+  # 3: written, with some rows not on the board
+  [[ ($status -eq 0 || $status -eq 3) && -s "$work/report.png" ]] ||
+    { echo "--report wrote no picture (status $status)" >&2; cat "$work/export.err" >&2; exit 1; }
+  echo $(((t1 - t0) / 1000000)) >>"$work/report.txt"
+done
+
 # --- the headless export at its largest, both sides: its peak resident
 # memory (one picture of 16384 x 16384 is 1 GiB; at most two are alive)
 env -u DISPLAY XDG_RUNTIME_DIR="$work" /usr/bin/time -o "$work/export_peak.txt" -f "%M" "$build/kelvo" --export \
@@ -107,11 +126,12 @@ median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 start_ms() { awk '$1 == "first_picture_ms" { print $2 }' "$1" | median; }
 rss_mb() { awk '$1 == "resident_kb" { print $2 / 1024 }' "$1" | median; }
 export_ms=$(median <"$work/export.txt")
+report_ms=$(median <"$work/report.txt")
 
 awk -v start_ms="$(start_ms "$work/startup.txt")" -v rss_mb="$(rss_mb "$work/startup.txt")" \
   -v start4k_ms="$(start_ms "$work/startup4k.txt")" -v rss4k_mb="$(rss_mb "$work/startup4k.txt")" \
   -v start4k2_ms="$(start_ms "$work/startup4k2.txt")" -v rss4k2_mb="$(rss_mb "$work/startup4k2.txt")" \
-  -v growth_kb="$growth_kb" -v export_ms="$export_ms" -v export_peak_kb="$export_peak_kb" '
+  -v growth_kb="$growth_kb" -v export_ms="$export_ms" -v export_peak_kb="$export_peak_kb" -v report_ms="$report_ms" '
   function ms(v, unit) { return unit == "ns" ? v / 1e6 : unit == "us" ? v / 1e3 : unit == "s" ? v * 1e3 : v }
   function row(name, value, goal, met) { printf "| %s | %s | %s | %s |\n", name, value, goal, met == "" ? "-" : met ? "yes" : "NO" }
   function upto(name, value, limit, unit) {
@@ -125,7 +145,7 @@ awk -v start_ms="$(start_ms "$work/startup.txt")" -v rss_mb="$(rss_mb "$work/sta
     t[name] = ms($2, $3)
     order[++n] = name
     for (i = 7; i <= NF; ++i)
-      if ($i ~ /^(resident|index|peak)_MB=/) { split($i, kv, "="); mb[name] = kv[2] }
+      if ($i ~ /^(resident|index|peak|pdf)_MB=/) { split($i, kv, "="); mb[name] = kv[2] }
   }
   END {
     print "| benchmark | median | goal | met? |"
@@ -154,6 +174,9 @@ awk -v start_ms="$(start_ms "$work/startup.txt")" -v rss_mb="$(rss_mb "$work/sta
         upto("two-side view, both panes redrawn (" b ")", t[b], 16, "ms")
       } else if (b == "BM_ExportPng") {
         upto("picture as shown saved to PNG (BM_ExportPng)", t[b], 300, "ms")
+      } else if (b == "BM_ExportPdf") {
+        upto("vector PDF page of a full board, 10,000 found pins (BM_ExportPdf)", t[b], 1000, "ms")
+        upto("size of that PDF (BM_ExportPdf)", mb[b], 20, "MB")
       } else if (b == "BM_WheelNotch" || b == "BM_MiddleDragMove" || b == "BM_Fit") {
         upto("navigation with redraw (" b ")", t[b], 16, "ms")
       } else if (b == "BM_FindPastedReport") {
@@ -185,6 +208,7 @@ awk -v start_ms="$(start_ms "$work/startup.txt")" -v rss_mb="$(rss_mb "$work/sta
     upto("program start to first picture, 3840 x 2160 screen at ratio 2 (first_picture)", start4k2_ms, 500, "ms")
     upto("resident memory of the program, full board shown at 3840 x 2160, ratio 2 (first_picture)", rss4k2_mb, 150, "MB")
     upto("kelvo --export of a full board, process start to picture written", export_ms, 1000, "ms")
+    upto("kelvo --report of a 10,000-line log --export PNG, process start to picture written", report_ms, 1500, "ms")
     upto("peak memory of kelvo --export --size 16384x16384 --side both (1 GiB a picture)", export_peak_kb / 1048576, 2.5, "GiB")
     upto("resident memory growth over 20,000 random commands after warm-up (long_use)", growth_kb / 1024, 2, "MiB")
   }' "$work/bench.txt"

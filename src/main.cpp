@@ -86,7 +86,9 @@ int main(int argc, char **argv) {
   kelvo::FolderDialog folderDialog(&mainWindow);
   mainWindow.SetDialogs(&probeSearch, &componentSearch, &folderDialog);
   if (cl.folder) {
-    const std::string folder = kelvo::AbsolutePath(*cl.folder);
+    // A board file stands for its folder, as one dropped on the window does.
+    const std::string given = kelvo::AbsolutePath(*cl.folder);
+    const std::string folder = kelvo::BoardFolderOf(given).value_or(given);
     mainWindow.Session().SetStartFolder(folder);
     // The chooser starts where the board came from.
     folderDialog.StartAt(QByteArray::fromStdString(folder));

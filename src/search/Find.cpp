@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "view/Drawing.h"
+
 namespace kelvo {
 namespace {
 
@@ -636,6 +638,15 @@ std::string FindIndex::Describe(const FindRow &row) const {
   return Summary(row.found);
 }
 
+std::string FindIndex::RowLine(const FindRow &row) const {
+  std::string line = row.written;
+  if (!row.found.Empty() || row.kind == FindKind::Pin)
+    line += std::string(" ") + KindName(row.kind);
+  if (row.context)
+    line += ", in the text";
+  return line + " \xB7 " + Describe(row);
+}
+
 std::string FindIndex::TraceLine(std::string_view net, const std::vector<std::uint32_t> &pins) const {
   std::size_t top = 0, bottom = 0;
   for (std::uint32_t i : pins) {
@@ -693,6 +704,50 @@ std::optional<ItemRef> RowPick(const BoardState &s, const FindRow &row, const Si
     break;
   }
   return std::nullopt;
+}
+
+namespace {
+
+int Narrowness(FindKind kind) {
+  switch (kind) {
+  case FindKind::Net:
+    return 0;
+  case FindKind::Part:
+    return 1;
+  case FindKind::Probe:
+    return 2;
+  case FindKind::Pin:
+    return 3;
+  }
+  return 0;
+}
+
+} // namespace
+
+std::vector<Color> RowColors(const FindResult &result) {
+  std::vector<Color> colors;
+  colors.reserve(result.rows.size());
+  std::size_t coloured = 0;
+  for (const FindRow &row : result.rows)
+    colors.push_back(row.found.Empty() ? 0 : FoundColor(coloured++));
+  return colors;
+}
+
+std::vector<MarkGroup> FoundGroups(const FindResult &result, const std::vector<Color> &colors,
+                                   const std::vector<bool> &ticked) {
+  const std::vector<FindRow> &rows = result.rows;
+  std::vector<std::size_t> drawn;
+  for (std::size_t k = 0; k < rows.size() && k < colors.size(); ++k)
+    if (!rows[k].found.Empty() && (k < ticked.size() ? ticked[k] : !rows[k].context))
+      drawn.push_back(k);
+  std::stable_sort(drawn.begin(), drawn.end(), [&rows](std::size_t a, std::size_t b) {
+    return Narrowness(rows[a].kind) < Narrowness(rows[b].kind);
+  });
+  std::vector<MarkGroup> groups;
+  groups.reserve(drawn.size());
+  for (std::size_t k : drawn)
+    groups.push_back({colors[k], rows[k].found.pins, rows[k].found.nails, rows[k].found.boxes});
+  return groups;
 }
 
 } // namespace kelvo

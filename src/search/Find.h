@@ -65,6 +65,18 @@ struct FindResult {
 // The name of a kind as a row shows it: "part", "pin", "net", "probe".
 const char *KindName(FindKind kind);
 
+// The colour of each row of `result`: the k-th row that found something
+// takes FoundColor(k); a row that found nothing has 0.
+std::vector<Color> RowColors(const FindResult &result);
+
+// What is drawn of `result`: a group in its row's colour for each row that
+// found something and is ticked (`ticked` a flag a row; missing flags are
+// ticked unless the row is context), from the widest kind to the narrowest,
+// so that where a pin is found twice (its part's row and its own) the ring
+// of its own row shows.
+std::vector<MarkGroup> FoundGroups(const FindResult &result, const std::vector<Color> &colors,
+                                   const std::vector<bool> &ticked);
+
 // The look-ups of one board: parts (boxes and pins by name), nets, probes,
 // each exact and without regard to case, and the side of every item.
 class FindIndex {
@@ -106,6 +118,10 @@ public:
   // The same for a row: a pin of a part that is here but lacks it is "U4
   // has no pin 99".
   std::string Describe(const FindRow &row) const;
+  // A row as one line of a log or a caption: "U9.42 pin · 1 pin · top",
+  // "R999 · not on this board", "GND net, in the text · 424 pins · top and
+  // bottom" for a context row.
+  std::string RowLine(const FindRow &row) const;
 
   // The trace of a net: "net GND: 212 pins (180 top, 32 bottom)".
   std::string TraceLine(std::string_view net, const std::vector<std::uint32_t> &pins) const;

@@ -5,7 +5,9 @@
 
 namespace kelvo {
 
-QString ProductCaption() { return QStringLiteral("Kelvo V1.1.4.1 - Fixture Viewer"); }
+QString ProductVersion() { return QStringLiteral("Kelvo V1.1.4.1"); }
+
+QString ProductCaption() { return ProductVersion() + QStringLiteral(" - Fixture Viewer"); }
 
 QString MainWindowCaption(const std::string &boardFolder) {
   const std::string name = FolderName(boardFolder);

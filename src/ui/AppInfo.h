@@ -9,6 +9,10 @@ namespace kelvo {
 
 inline QString ApplicationTitle() { return QStringLiteral("Kelvo"); }
 
+// The product and its version, "Kelvo V1.1.4.1": what a page or a picture
+// says it was made by.
+QString ProductVersion();
+
 // The main window's caption with no board shown: the product and version.
 QString ProductCaption();
 

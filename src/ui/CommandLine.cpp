@@ -45,7 +45,18 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
   const QCommandLineOption size(QStringLiteral("size"),
                                 QStringLiteral("With --export: the picture's size in pixels (default 1920x1080)."),
                                 QStringLiteral("WxH"));
-  parser.addOptions({help, version, last, exportTo, side, size});
+  const QCommandLineOption report(
+      QStringLiteral("report"),
+      QStringLiteral("With --export: mark what a tester's report names, as the find panel reads it; - reads standard "
+                     "input. Each row is printed; the exit status is 3 when something is not on the board."),
+      QStringLiteral("FILE"));
+  const QCommandLineOption find(QStringLiteral("find"),
+                                QStringLiteral("With --export: mark what TEXT names, as --report does."),
+                                QStringLiteral("TEXT"));
+  const QCommandLineOption fit(QStringLiteral("fit"),
+                               QStringLiteral("With --export: fit what was found (the default) or the whole board."),
+                               QStringLiteral("found|board"));
+  parser.addOptions({help, version, last, exportTo, side, size, report, find, fit});
   parser.addPositionalArgument(QStringLiteral("FOLDER"),
                                QStringLiteral("The folder of the board's five files (default: the program's own)."),
                                QStringLiteral("[FOLDER]"));
@@ -61,7 +72,9 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
     cl = CommandLine();
     cl.action = CommandLine::Action::Error;
     cl.error = why;
-    cl.text = QStringLiteral("kelvo: ") + why + QStringLiteral("\n\n") + HelpText(parser);
+    // One line and where to read more: a script's log is no place for the
+    // whole summary.
+    cl.text = QStringLiteral("kelvo: ") + why + QStringLiteral("\ntry kelvo --help\n");
     return cl;
   };
   if (!parser.parse(args))
@@ -89,8 +102,9 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
     return fail(QStringLiteral("--last and a folder cannot go together"));
 
   const bool exporting = parser.isSet(exportTo);
-  if (!exporting && (parser.isSet(side) || parser.isSet(size)))
-    return fail(QStringLiteral("--side and --size go with --export"));
+  if (!exporting &&
+      (parser.isSet(side) || parser.isSet(size) || parser.isSet(report) || parser.isSet(find) || parser.isSet(fit)))
+    return fail(QStringLiteral("--side, --size, --report, --find and --fit go with --export"));
   if (!exporting)
     return cl;
   if (cl.last)
@@ -104,6 +118,23 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
     if (s != QLatin1String("T") && s != QLatin1String("B") && s != QLatin1String("BOTH"))
       return fail(QStringLiteral("--side takes T, B or both, not \"%1\"").arg(parser.value(side)));
     cl.side = s == QLatin1String("BOTH") ? '2' : s.at(0).toLatin1();
+    cl.sideGiven = true;
+  }
+  if (parser.isSet(report)) {
+    cl.report = ToBytes(parser.value(report));
+    if (cl.report->empty())
+      return fail(QStringLiteral("--report needs a file name, or - for standard input"));
+    if (*cl.report == "-" && cl.exportPath == "-")
+      return fail(QStringLiteral("--report - and --export - cannot both use the standard streams"));
+  }
+  // The text as the shell gave it: bytes, read as UTF-8 like a paste.
+  if (parser.isSet(find))
+    cl.find = QString::fromUtf8(ToBytes(parser.value(find)));
+  if (parser.isSet(fit)) {
+    const QString f = parser.value(fit).toLower();
+    if (f != QLatin1String("found") && f != QLatin1String("board"))
+      return fail(QStringLiteral("--fit takes found or board, not \"%1\"").arg(parser.value(fit)));
+    cl.fitBoard = f == QLatin1String("board");
   }
   if (parser.isSet(size)) {
     static const QRegularExpression kSize(QStringLiteral("^([0-9]{1,5})[xX]([0-9]{1,5})$"));

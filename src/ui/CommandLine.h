@@ -1,7 +1,8 @@
 // The program's command line:
 //
 //   kelvo [--last] [FOLDER]
-//   kelvo --export OUT.png [--side T|B|both] [--size WxH] [FOLDER]
+//   kelvo --export OUT [--report FILE|-] [--find TEXT] [--fit found|board]
+//         [--side T|B|both] [--size WxH] [FOLDER]
 //   kelvo --help | --version
 //
 // Read with Qt's parser, but before any application object exists, so that
@@ -24,6 +25,10 @@ struct CommandLine {
   bool last = false;                 // --last
   std::string exportPath;            // --export, as bytes
   char side = 'T';                   // --side: 'T', 'B', or '2' for both
+  bool sideGiven = false;            // --side was given
+  std::optional<std::string> report; // --report: a file, or "-" for standard input
+  QString find;                      // --find
+  bool fitBoard = false;             // --fit board: the whole board, not what was found
   QSize size{1920, 1080};            // --size
   QString error;                     // what was wrong, for Action::Error
   QString text;                      // what to print for Help, Version and Error

@@ -18,25 +18,7 @@
 
 namespace kelvo {
 
-namespace {
-
-// Rows are drawn from the widest to the narrowest, so that where a pin is
-// found twice (its part's row and its own) the ring of its own row shows.
-int Narrowness(FindKind kind) {
-  switch (kind) {
-  case FindKind::Net:
-    return 0;
-  case FindKind::Part:
-    return 1;
-  case FindKind::Probe:
-    return 2;
-  case FindKind::Pin:
-    return 3;
-  }
-  return 0;
-}
-
-} // namespace
+namespace {} // namespace
 
 FindController::FindController(BoardState &state, BoardCanvas &canvas, QMainWindow *dockHost, Guard guard)
     : QObject(dockHost), state_(state), canvas_(canvas), dockHost_(dockHost), guard_(std::move(guard)) {}
@@ -117,17 +99,14 @@ void FindController::PasteIntoFind() {
 void FindController::TakeFound() {
   state_.Marks.Found.clear();
   if (panel_ && panel_->IsOpen() && ResultIsOfThisBoard()) {
-    const std::vector<FindRow> &rows = panel_->Result().rows;
-    std::vector<std::size_t> drawn;
-    for (std::size_t k = 0; k < rows.size(); ++k)
-      if (!rows[k].found.Empty() && panel_->Ticked(static_cast<int>(k)))
-        drawn.push_back(k);
-    std::stable_sort(drawn.begin(), drawn.end(), [&rows](std::size_t a, std::size_t b) {
-      return Narrowness(rows[a].kind) < Narrowness(rows[b].kind);
-    });
-    for (std::size_t k : drawn)
-      state_.Marks.Found.push_back(
-          {panel_->RowColor(static_cast<int>(k)), rows[k].found.pins, rows[k].found.nails, rows[k].found.boxes});
+    const FindResult &result = panel_->Result();
+    std::vector<Color> colors;
+    std::vector<bool> ticked;
+    for (int k = 0; k < static_cast<int>(result.rows.size()); ++k) {
+      colors.push_back(panel_->RowColor(k));
+      ticked.push_back(panel_->Ticked(k));
+    }
+    state_.Marks.Found = FoundGroups(result, colors, ticked);
   }
   canvas_.View().Draw(true);
 }
@@ -288,6 +267,24 @@ void FindController::Trace(const std::string &net, const std::optional<ItemRef> 
       CentreOnBounds(state_, area, Bounds{p.X, p.Y, p.X, p.Y});
   }
   canvas_.View().Draw(true);
+}
+
+std::vector<LegendEntry> FindController::FoundRows() const {
+  std::vector<LegendEntry> rows;
+  if (!panel_ || !panel_->IsOpen() || !ResultIsOfThisBoard())
+    return rows;
+  const FindResult &result = panel_->Result();
+  for (int k = 0; k < static_cast<int>(result.rows.size()); ++k) {
+    const std::string line = index_->RowLine(result.rows[static_cast<std::size_t>(k)]);
+    const bool drawn = panel_->RowColor(k) != 0 && panel_->Ticked(k);
+    rows.push_back({drawn ? panel_->RowColor(k) : 0,
+                    QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())), drawn});
+  }
+  return rows;
+}
+
+QString FindController::TracedLine() const {
+  return panel_ && panel_->IsOpen() && !state_.Marks.TracedPins.empty() ? panel_->TraceText() : QString();
 }
 
 } // namespace kelvo

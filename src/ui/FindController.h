@@ -15,6 +15,7 @@
 
 #include "board/BoardState.h"
 #include "notes/NotesStore.h"
+#include "ui/PrintPage.h"
 #include "view/Navigation.h"
 #include "view/Pointer.h"
 
@@ -70,6 +71,11 @@ public:
 
   // The board area left visible beside the panels: where things are shown.
   DrawArea UncoveredArea() const;
+  // The panel's rows, each as one line with its colour (not ringed when it
+  // found nothing or is unticked), and the traced net's line: what a page of
+  // the board lists. Empty while the panel is closed.
+  std::vector<LegendEntry> FoundRows() const;
+  QString TracedLine() const;
   // The panel, made at its first use; null before.
   FindPanel *Panel() const { return panel_; }
 
@@ -80,8 +86,6 @@ signals:
 private:
   void MakePanel();
   bool ResultIsOfThisBoard() const;
-  // The part of `area` the window leaves free, in client pixels.
-  DrawArea UncoveredOnScreen(DrawArea area) const;
   void TakeFound();
   void ClearMarks();
   void GoToItems(const FindRow &row, Color ring);

@@ -37,13 +37,6 @@ namespace {
 // Names in the files are 8-bit characters, shown as Latin-1; typed text goes
 // back the same way. A character Latin-1 lacks becomes SUB, which no name of
 // a well-formed board holds.
-std::string EntryBytes(const QString &text) {
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(text.size()));
-  for (QChar c : text)
-    bytes.push_back(c.unicode() <= 0xFF ? static_cast<char>(c.unicode()) : '\x1A');
-  return bytes;
-}
 
 QString Shown(const std::string &bytes) {
   constexpr std::size_t kLongest = 80; // a word of megabytes stays one row
@@ -143,9 +136,8 @@ void FindResultsModel::Set(std::shared_ptr<const FindIndex> index, std::shared_p
   colors_.clear();
   ticked_.clear();
   if (result_) {
-    std::size_t coloured = 0;
+    colors_ = RowColors(*result_);
     for (const FindRow &row : result_->rows) {
-      colors_.push_back(row.found.Empty() ? 0 : FoundColor(coloured++));
       const auto it = before.find({row.kind, row.written});
       ticked_.push_back(it != before.end() ? it->second : !row.context);
     }
@@ -525,6 +517,8 @@ void FindPanel::Paste(const QString &text) {
   SetText(all);
 }
 
+QString FindPanel::TraceText() const { return trace_->text(); }
+
 void FindPanel::SetTrace(const QString &line, std::vector<TraceRow> rows) {
   trace_->setText(line);
   trace_->setVisible(!line.isEmpty());
@@ -673,7 +667,7 @@ void FindPanel::StartMatch() {
   // The text goes as it is (shared, not copied); its bytes are made away
   // from the window too.
   QThreadPool::globalInstance()->start([self, generation, index = index_, text = Text()] {
-    auto result = std::make_shared<const FindResult>(index->Find(EntryBytes(text)));
+    auto result = std::make_shared<const FindResult>(index->Find(FindTextBytes(text)));
     QMetaObject::invokeMethod(
         qApp,
         [self, generation, index, result] {
@@ -695,6 +689,14 @@ void FindPanel::TakeResult(quint64 generation, std::shared_ptr<const FindIndex> 
   }
   if (stale_ || generation != generation_)
     StartMatch();
+}
+
+std::string FindTextBytes(const QString &text) {
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(text.size()));
+  for (QChar c : text)
+    bytes.push_back(c.unicode() <= 0xFF ? static_cast<char>(c.unicode()) : '\x1A');
+  return bytes;
 }
 
 } // namespace kelvo

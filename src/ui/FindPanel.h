@@ -45,6 +45,10 @@ class QTreeView;
 
 namespace kelvo {
 
+// Text as the matcher reads it: one byte a character, Latin-1; a character
+// beyond it stands as a byte that names nothing.
+std::string FindTextBytes(const QString &text);
+
 class FindResultsModel;
 class TraceRowsModel;
 
@@ -103,6 +107,7 @@ public:
 
   // The traced net: its line and its pins; an empty line hides both.
   void SetTrace(const QString &line, std::vector<TraceRow> rows);
+  QString TraceText() const;
 
   // What the entry found last: its rows and everything together, and the
   // look-ups of the board it was found on (null for none). A new board drops

@@ -81,6 +81,8 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
   finder_ =
       new FindController(state_, *canvas_, dockHost_, [this](const std::function<void()> &work) { RunCommand(work); });
   pictures_ = std::make_unique<PictureCommands>(state_, *canvas_, *commands_, this);
+  pictures_->SetFindings([this] { return finder_->FoundRows(); }, [this] { return finder_->TracedLine(); });
+  pictures_->SetConfirm([this](const QString &message) { statusFields_->ShowMessage(message); });
   viewModes_ = std::make_unique<ViewModes>(state_, *canvas_, *commands_);
   canvas_->SetTrace([this](QPoint at) { finder_->TraceAt(at); });
   lists_ =
@@ -183,6 +185,7 @@ void MainWindow::BindCommands() {
 
 QtSurface &MainWindow::Surface() { return canvas_->Surface(); }
 QString MainWindow::StatusText(int field) const { return statusFields_->Text(field); }
+QString MainWindow::StatusMessage() const { return statusFields_->Message(); }
 QToolButton *MainWindow::Button(const QString &name) const { return toolStrip_->Button(name); }
 bool MainWindow::StartedUp() const { return session_->StartedUp(); }
 

@@ -80,6 +80,8 @@ public:
   QString StatusText(int field) const;
   QToolButton *Button(const QString &name) const;
   bool StartedUp() const;
+  // The passing message of the status bar; empty when none shows.
+  QString StatusMessage() const;
 
 protected:
   bool event(QEvent *e) override;

@@ -8,9 +8,12 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "board/BoardState.h"
+#include "ui/PrintPage.h"
 
 class QPrinter;
 
@@ -24,9 +27,20 @@ inline constexpr int kCaptionHeight = 26;
 // replacement characters.
 QString CaptionText(const BoardState &s, const QDateTime &when, bool twoSides);
 
+// What the caption strip under a picture says: the caption line, then, when
+// there are any, a line of the legend (each colour with its meaning) and one of
+// the found rows (as many as fit, then how many more). Each line is
+// kCaptionHeight high.
+struct StripContent {
+  QString caption;
+  std::vector<LegendEntry> legend;
+  std::vector<LegendEntry> found;
+};
+
 // A picture as shown with the caption strip under it, at the picture's own
 // device pixel ratio (every pixel of it kept).
 QImage PictureAsShown(const QImage &shown, const QString &caption, const QFont &font);
+QImage PictureAsShown(const QImage &shown, const StripContent &caption, const QFont &font);
 // The part `area` (logical pixels) of the window's picture, likewise.
 QImage PictureAsShown(const QImage &window, const QRect &area, const QString &caption, const QFont &font);
 
@@ -35,14 +49,29 @@ QImage PictureAsShown(const QImage &window, const QRect &area, const QString &ca
 // marked, found and picked; the bottom seen from below when `bottomFromBelow`,
 // as the window shows it; at `ratio` device pixels to a logical one: the
 // picture is `size` times `ratio` pixels.
-QImage FittedPicture(const BoardState &s, QSize size, const SideStr &side, const QString &caption, const QFont &font,
-                     bool twoSides, bool bottomFromBelow = false, double ratio = 1);
+// With `focus`, what of it the sides drawn show is fitted instead of the
+// board (see FitForPicture).
+QImage FittedPicture(const BoardState &s, QSize size, const SideStr &side, const StripContent &caption,
+                     const QFont &font, bool twoSides, bool bottomFromBelow = false, double ratio = 1,
+                     const FoundItems *focus = nullptr);
 
-// Prints the board fitted to the page's printable area, with the caption, at
-// least as sharp as a screen of `screenRatio` shows it. False when the
-// printer cannot be drawn on.
-bool PrintBoard(QPrinter &printer, const BoardState &s, const QString &caption, const QFont &font, bool twoSides,
-                bool bottomFromBelow = false, double screenRatio = 1);
+// Prints the board as a page (see PrintPage.h) fitted to the printer's page:
+// vector drawing on a white ground, sharp at any zoom. False when the printer
+// cannot be drawn on.
+bool PrintBoard(QPrinter &printer, const BoardState &s, const PageCaption &caption, const QFont &font, bool twoSides,
+                bool bottomFromBelow = false);
+
+// The same page as the bytes of a PDF document (A4, landscape) or of an SVG
+// drawing; vector only. False, with the reason, when it cannot be made.
+bool PdfPage(const BoardState &s, const PageCaption &caption, const QFont &font, bool twoSides, bool bottomFromBelow,
+             QByteArray &pdf, QString &error, const FoundItems *focus = nullptr);
+bool SvgPage(const BoardState &s, const PageCaption &caption, const QFont &font, bool twoSides, bool bottomFromBelow,
+             QByteArray &svg, QString &error, const FoundItems *focus = nullptr);
+
+// What a file's name asks for: PNG, PDF or SVG by its extension, in either
+// case; nothing for any other.
+enum class PictureFormat { Png, Pdf, Svg };
+std::optional<PictureFormat> FormatOf(const std::string &path);
 
 // A file name to offer: "<folder name>-top-2026-12-14.png" ("-both-" for
 // the two-side view), made of characters any file system takes.

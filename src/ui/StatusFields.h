@@ -1,13 +1,15 @@
 // The status bar along the bottom of the main window: six fields that the
 // drawing pass and the pick write ("Part:", "Pin:", "Net:", "Probe:", "T/B:",
 // "Rotation:"), each a label of fixed width; the last runs on to the right
-// edge. Texts from the files are shown as plain text.
+// edge, unless a passing message stands there. Texts from the files are
+// shown as plain text.
 #pragma once
 
 #include <QFrame>
 #include <array>
 
 class QLabel;
+class QTimer;
 
 namespace kelvo {
 
@@ -25,8 +27,17 @@ public:
   const std::array<QLabel *, 6> &Fields() const { return fields_; }
   QString Text(int field) const;
 
+  // A passing message (a picture saved, with its path) right of the six
+  // fields for a few seconds; the turn field keeps room for its text.
+  void ShowMessage(const QString &text, int milliseconds = 8000);
+  QString Message() const;
+
 private:
+  void Hide();
+
   std::array<QLabel *, 6> fields_{};
+  QLabel *message_ = nullptr;
+  QTimer *timer_ = nullptr;
 };
 
 } // namespace kelvo

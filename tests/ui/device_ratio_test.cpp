@@ -398,7 +398,8 @@ private slots:
     const QImage png = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
     const BoardCanvas &canvas = form->Canvas();
     QCOMPARE(png.width(), static_cast<int>(std::ceil(canvas.width() * ratio_)));
-    QVERIFY(std::abs(png.height() - (canvas.height() + kCaptionHeight) * ratio_) <= 2);
+    // Under it the caption's line and the legend's.
+    QVERIFY(std::abs(png.height() - (canvas.height() + 2 * kCaptionHeight) * ratio_) <= 2);
     // The board as the window holds it, from the first device row under the
     // tool strip, the pick's marker in it at full resolution.
     QImage picture = Picture();
@@ -419,15 +420,13 @@ private slots:
       for (int x = 0; x < png.width(); ++x)
         text += png.pixelColor(x, y) == QColor(230, 230, 230) ? 1 : 0;
     }
-    QVERIFY2(std::abs(strip - kCaptionHeight * ratio_) <= 1, qPrintable(QString::number(strip)));
+    QVERIFY2(std::abs(strip - 2 * kCaptionHeight * ratio_) <= 1, qPrintable(QString::number(strip)));
     QVERIFY2(text > 20 * ratio_ * ratio_, qPrintable(QString::number(text)));
   }
 
-  // Printing draws the board at least as sharp as the screen shows it, and at
-  // 300 dots an inch (twice the 150 its layout takes) on a printer that
-  // resolves that: the picture in the PDF has that many pixels an inch of
-  // the page.
-  void printingIsAtLeastAsSharpAsTheScreen() {
+  // Printing draws the board as vectors, sharp at any zoom whatever the
+  // screen's ratio: the PDF holds no raster image at all.
+  void printingIsVectorAtEveryRatio() {
     Start(false);
     const std::string pdf = dir->File("board.pdf");
     QPrinter printer(QPrinter::HighResolution);
@@ -438,15 +437,10 @@ private slots:
     QProcess list;
     list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QString::fromStdString(pdf)});
     QVERIFY(list.waitForFinished(60000) && list.exitCode() == 0);
-    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+    // Only the two header lines: page num type width height ...
     const QStringList lines = QString::fromLatin1(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    QVERIFY2(lines.size() >= 3, qPrintable(lines.join('\n')));
-    const QStringList image = lines[2].split(' ', Qt::SkipEmptyParts);
-    QVERIFY(image.size() >= 14);
-    const int width = image[3].toInt(), xPpi = image[12].toInt(), yPpi = image[13].toInt();
-    const double wanted = 150 * std::max(2.0, ratio_);
-    QVERIFY2(xPpi >= wanted - 1 && yPpi >= wanted - 1, qPrintable(lines[2]));
-    QVERIFY2(width > 8 * wanted, qPrintable(lines[2])); // a page's width of them
+    QVERIFY2(lines.size() == 2, qPrintable(lines.join('\n')));
+    QVERIFY(lines[0].startsWith(QStringLiteral("page")));
   }
 
   // kelvo --export --size WxH writes a picture of W x H pixels, whatever the

@@ -120,8 +120,15 @@ private slots:
                                  << "one folder at most, not 2";
     QTest::newRow("--last and a folder") << QStringList{"--last", "a"} << int(A::Error) << QByteArray()
                                          << "--last and a folder cannot go together";
-    QTest::newRow("--side without --export")
-        << QStringList{"--side", "B"} << int(A::Error) << QByteArray() << "--side and --size go with --export";
+    QTest::newRow("--side without --export") << QStringList{"--side", "B"} << int(A::Error) << QByteArray()
+                                             << "--side, --size, --report, --find and --fit go with --export";
+    QTest::newRow("--find without --export") << QStringList{"--find", "U1"} << int(A::Error) << QByteArray()
+                                             << "--side, --size, --report, --find and --fit go with --export";
+    QTest::newRow("--fit X") << QStringList{"--export", "o.png", "--fit", "X"} << int(A::Error) << QByteArray()
+                             << "--fit takes found or board, not \"X\"";
+    QTest::newRow("--report - to standard output")
+        << QStringList{"--export", "-", "--report", "-"} << int(A::Error) << QByteArray()
+        << "--report - and --export - cannot both use the standard streams";
     QTest::newRow("--side X") << QStringList{"--export", "o.png", "--side", "X"} << int(A::Error) << QByteArray()
                               << "--side takes T, B or both, not \"X\"";
     QTest::newRow("--size 10x10") << QStringList{"--export", "o.png", "--size", "10x10"} << int(A::Error)
@@ -139,8 +146,10 @@ private slots:
     QCOMPARE(int(cl.action), action);
     QCOMPARE(cl.folder ? QByteArray::fromStdString(*cl.folder) : QByteArray(), folder);
     QCOMPARE(cl.error, error);
+    // A mistake is told in one line and where to read more, not the whole
+    // summary.
     if (cl.action == CommandLine::Action::Error)
-      QVERIFY(cl.text.contains(QStringLiteral("Usage: kelvo [options] [FOLDER]")));
+      QCOMPARE(cl.text, QStringLiteral("kelvo: ") + error + QStringLiteral("\ntry kelvo --help\n"));
   }
 
   void exportOptionsAreTaken() {
@@ -149,6 +158,13 @@ private slots:
     QCOMPARE(cl.exportPath, std::string("/tmp/o.png"));
     QCOMPARE(cl.side, 'B');
     QCOMPARE(cl.size, QSize(800, 600));
+    QVERIFY(cl.sideGiven && !cl.report && cl.find.isEmpty() && !cl.fitBoard);
+    const CommandLine marked = Parse(
+        {"b", "--export", "o.pdf", "--report", "-", "--find", QString::fromLatin1("U9.42 \xC3\x84"), "--fit", "Board"});
+    QCOMPARE(int(marked.action), int(CommandLine::Action::Export));
+    QVERIFY(!marked.sideGiven && marked.fitBoard);
+    QCOMPARE(marked.report.value_or(""), std::string("-"));
+    QCOMPARE(marked.find, QStringLiteral("U9.42 \u00C4")); // the shell's bytes read as UTF-8
   }
 
   // The program itself, with no display: what it prints and how it ends.
@@ -164,7 +180,7 @@ private slots:
     QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << ""
                                     << "kelvo: Unknown option 'frobnicate'.";
     QTest::newRow("two folders") << QStringList{"a", "b"} << 2 << ""
-                                 << "Usage: kelvo [options] [FOLDER]";
+                                 << "kelvo: one folder at most, not 2\ntry kelvo --help\n";
     QTest::newRow("a window but no display") << QStringList{} << 1 << ""
                                              << "Kelvo needs a display";
   }

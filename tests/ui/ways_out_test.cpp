@@ -124,7 +124,8 @@ private slots:
     QVERIFY2(form->Pictures().ExportTo(path, error), qPrintable(error));
     const QImage png(QString::fromStdString(path));
     const DrawArea area = form->Canvas().BoardArea();
-    QCOMPARE(png.size(), QSize(area.width, area.height + kCaptionHeight));
+    // The caption's line, then the legend's (nothing was found).
+    QCOMPARE(png.size(), QSize(area.width, area.height + 2 * kCaptionHeight));
     const QImage shown = form->Surface().Image().copy(area.left, area.top, area.width, area.height);
     QCOMPARE(png.copy(0, 0, area.width, area.height).convertToFormat(QImage::Format_RGB32),
              shown.convertToFormat(QImage::Format_RGB32));
@@ -399,16 +400,17 @@ private slots:
     const QImage page(QString::fromStdString(dir->File("page.png")));
     QVERIFY(!page.isNull());
     QVERIFY(page.width() > page.height()); // landscape
-    // The outline in red (softened by the small raster), and black board
-    // around it, fill most of the page.
-    int reddish = 0;
+    // On white paper: the outline in a dark ink spans most of the page's
+    // width, and the ground is white.
+    int left = page.width(), right = -1;
     for (int y = 0; y < page.height(); ++y)
       for (int x = 0; x < page.width(); ++x) {
         const QColor c = page.pixelColor(x, y);
-        reddish += c.red() > 100 && c.green() < 60 && c.blue() < 60 ? 1 : 0;
+        if (c.lightness() < 160)
+          left = std::min(left, x), right = std::max(right, x);
       }
-    QVERIFY2(reddish > 2000, qPrintable(QString::number(reddish)));
-    QVERIFY(Count(page, page.rect(), Qt::black) > page.width() * page.height() / 2);
+    QVERIFY2(right - left > page.width() * 2 / 3, qPrintable(QStringLiteral("%1 %2").arg(left).arg(right)));
+    QVERIFY(Count(page, page.rect(), Qt::white) > page.width() * page.height() / 2);
   }
 
   // --export needs no window and no display at all.
@@ -444,7 +446,7 @@ private slots:
     const QImage png(out);
     QCOMPARE(png.size(), size);
     // Fitted: the outline's corners sit a margin inside the picture.
-    const int boardHeight = size.height() - kCaptionHeight;
+    const int boardHeight = size.height() - 2 * kCaptionHeight; // the caption's line and the legend's
     int left = png.width(), right = -1, top = boardHeight, bottomRow = -1;
     for (int y = 0; y < boardHeight; ++y)
       for (int x = 0; x < png.width(); ++x)
