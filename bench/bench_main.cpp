@@ -401,9 +401,12 @@ BENCHMARK(BM_GoToRow)->Unit(benchmark::kMillisecond);
 // redraw of the canvas does after the board's own pass.
 void BM_EdgeArrowsTenThousandFound(benchmark::State &st) {
   auto s = Copy();
+  // 10,000 pins of the side shown: an arrow is only ever drawn toward items
+  // of that side.
   MarkGroup group{FoundColor(0), {}, {}, {}};
-  for (std::uint32_t i = 1; i <= 10000; ++i)
-    group.pins.push_back(i * 2);
+  for (std::uint32_t i = 1; i <= s->PinCount && group.pins.size() < 10000; ++i)
+    if (s->Pins[i].Side == s->CurSide)
+      group.pins.push_back(i);
   s->Marks.Found = {group};
   // Four times closer than the start, about the middle.
   ZoomAbout(*s, 960, 540, 4.0, kMaxZoomScale);
@@ -420,6 +423,7 @@ void BM_EdgeArrowsTenThousandFound(benchmark::State &st) {
     arrows = aids.Arrows(kBoardArea).size();
   }
   st.counters["arrows"] = static_cast<double>(arrows);
+  st.counters["found"] = static_cast<double>(group.pins.size());
 }
 BENCHMARK(BM_EdgeArrowsTenThousandFound)->Unit(benchmark::kMillisecond);
 
