@@ -2,12 +2,13 @@
 // format's capacity takes rounds of random commands over every input (keys,
 // clicks, Shift clicks, Ctrl clicks that trace, right-button drags, middle
 // drags, wheel turns, searches and loads, the two-side view on and off, the
-// find window typed into, shown, gone to and closed, reports pasted on the
+// find panel typed into, shown, gone to and closed, reports pasted on the
 // board and into the entry, the F1 list opened, filtered and closed, pictures
-// saved, every box answered) and the resident memory is read after each
-// round. What matters is the growth once the first two rounds have warmed up:
-// the rare commands fill their caches, the fonts' pages and the worker
-// threads' stacks over more than one round, then the figure stays level.
+// saved, every box answered, every context menu let go) and the resident
+// memory is read after each round. What matters is the growth once the first
+// two rounds have warmed up: the rare commands fill their caches, the fonts'
+// pages and the worker threads' stacks over more than one round, then the
+// figure stays level.
 //
 // Settings and data go to folders of the run's own, made before the
 // application and removed after: the loads must not become the user's last
@@ -21,6 +22,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -67,6 +69,12 @@ public:
 
 protected:
   bool eventFilter(QObject *o, QEvent *e) override {
+    // A context menu (a right click on a panel's rows) is let go at once,
+    // as a user who did not mean it would.
+    if (auto *menu = qobject_cast<QMenu *>(o); menu && e->type() == QEvent::Show) {
+      QTimer::singleShot(0, menu, [menu] { menu->close(); });
+      return false;
+    }
     auto *d = qobject_cast<QDialog *>(o);
     if (e->type() != QEvent::Show || !d || !d->isWindow())
       return false;
