@@ -9,9 +9,14 @@ namespace kelvo {
 
 namespace {
 
+// The relative luminance of a colour (0 black, 1 white), as contrast is
+// reckoned for readability.
 double Luminance(Color c) {
-  const double r = (c & 0xFF) / 255.0, g = ((c >> 8) & 0xFF) / 255.0, b = ((c >> 16) & 0xFF) / 255.0;
-  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  auto linear = [](Color v) {
+    const double x = (v & 0xFF) / 255.0;
+    return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c) + 0.7152 * linear(c >> 8) + 0.0722 * linear(c >> 16);
 }
 
 Color Rgb(int r, int g, int b) {
@@ -33,19 +38,20 @@ Color PaperInk(Color screen) {
   case kBlue:
     return Rgb(0, 0, 150); // unmarked pins and nails
   case kGray:
-    return Rgb(128, 128, 128); // unmarked boxes
+    return Rgb(120, 120, 120); // unmarked boxes
   case kLime:
     return Rgb(0, 150, 0); // the pick
   default:
     break;
   }
-  // Anything else light enough to vanish on white is darkened, its hue kept.
-  const double l = Luminance(screen);
-  if (l <= 0.45)
-    return screen;
-  const double f = 0.45 / l;
-  return Rgb(static_cast<int>((screen & 0xFF) * f), static_cast<int>(((screen >> 8) & 0xFF) * f),
-             static_cast<int>(((screen >> 16) & 0xFF) * f));
+  // Anything else too light to read on white is darkened, its hue kept,
+  // until it stands out from the paper at least 3 : 1.
+  constexpr double kDarkest = 0.30; // (1 + 0.05) / (0.30 + 0.05) = 3
+  Color ink = screen;
+  for (double f = 0.95; Luminance(ink) > kDarkest && f > 0; f -= 0.05)
+    ink = Rgb(static_cast<int>((screen & 0xFF) * f), static_cast<int>(((screen >> 8) & 0xFF) * f),
+              static_cast<int>(((screen >> 16) & 0xFF) * f));
+  return ink;
 }
 
 PainterSurface::PainterSurface(QPainter &painter, QSize size, Ink ink, const QFont &font)

@@ -18,7 +18,8 @@ namespace kelvo {
 // Colours of the board's screen picture to those of paper: the black ground
 // turns white; the outline dark grey; boxes mid grey; unmarked pins and nails
 // dark blue; the search colours red, yellow and white to red, amber and
-// violet inks; any other light colour darkened until it reads on white.
+// violet inks; any other colour too light for white paper darkened until it
+// stands out from it at least 3 : 1.
 Color PaperInk(Color screen);
 
 class PainterSurface : public DrawSurface {

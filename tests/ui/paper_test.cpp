@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QXmlStreamReader>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,11 +21,13 @@
 #include "ui/FindController.h"
 #include "ui/FindPanel.h"
 #include "ui/MainWindow.h"
+#include "ui/PainterSurface.h"
 #include "ui/PictureCommands.h"
 #include "ui/Pictures.h"
 #include "ui/QtSurface.h"
 #include "ui/UserSettings.h"
 #include "view/Drawing.h"
+#include "view/Mapping.h"
 
 using namespace kelvo;
 using kelvo::test::Count;
@@ -183,6 +186,31 @@ private slots:
       QVERIFY2(text.contains(said), qPrintable(said + QStringLiteral(" not in: ") + text));
     // Step numbers and words that name nothing are not rows.
     QVERIFY(!text.contains(QStringLiteral("STEP")));
+  }
+
+  // Every mark's screen colour gets an ink that stands out from white paper
+  // at least 3 : 1, as lines and rings must, and stays told apart from the
+  // others; the black ground turns white.
+  void everyMarkHasAnInkThatReadsOnWhite() {
+    QCOMPARE(PaperInk(kBlack), kWhite);
+    std::vector<Color> marks = {kRed, kYellow, kWhite, kBlue, kGray, kLime, kTracedColor, kChosenColor, kNoteFlagColor};
+    marks.insert(marks.end(), kFoundColors.begin(), kFoundColors.end());
+    std::vector<QColor> inks;
+    for (Color c : marks) {
+      const QColor ink = QtSurface::ToQColor(PaperInk(c));
+      auto linear = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+      };
+      const double luminance = 0.2126 * linear(ink.red()) + 0.7152 * linear(ink.green()) + 0.0722 * linear(ink.blue());
+      QVERIFY2(1.05 / (luminance + 0.05) >= 3.0, qPrintable(ink.name()));
+      for (const QColor &other : inks) {
+        const int apart = std::abs(ink.red() - other.red()) + std::abs(ink.green() - other.green()) +
+                          std::abs(ink.blue() - other.blue());
+        QVERIFY2(apart >= 30, qPrintable(ink.name() + QLatin1Char(' ') + other.name()));
+      }
+      inks.push_back(ink);
+    }
   }
 
   // With more rows than the caption block holds, it lists what fits and says
