@@ -141,11 +141,11 @@ awk -v start_ms="$(start_ms "$work/startup.txt")" -v rss_mb="$(rss_mb "$work/sta
   $1 ~ /_median$/ {
     name = $1
     sub(/_median$/, "", name)
-    sub(/\/.*/, "", name)
+    sub(/\/iterations:.*/, "", name) # an argument (/0, /1) stays: it names a case
     t[name] = ms($2, $3)
     order[++n] = name
     for (i = 7; i <= NF; ++i)
-      if ($i ~ /^(resident|index|peak|pdf)_MB=/) { split($i, kv, "="); mb[name] = kv[2] }
+      if ($i ~ /^(resident|index|peak|pdf|heap)_MB=/) { split($i, kv, "="); mb[name] = kv[2] }
   }
   END {
     print "| benchmark | median | goal | met? |"
@@ -177,6 +177,22 @@ awk -v start_ms="$(start_ms "$work/startup.txt")" -v rss_mb="$(rss_mb "$work/sta
       } else if (b == "BM_ExportPdf") {
         upto("vector PDF page of a full board, 10,000 found pins (BM_ExportPdf)", t[b], 1000, "ms")
         upto("size of that PDF (BM_ExportPdf)", mb[b], 20, "MB")
+      } else if (b == "BM_ListsOpen") {
+        upto("lists panel opened on a full board (BM_ListsOpen)", t[b], 50, "ms")
+      } else if (b == "BM_ListsFilterKeystroke") {
+        upto("one filter keystroke on the parts and nets lists (BM_ListsFilterKeystroke)", t[b], 16, "ms")
+      } else if (b == "BM_ListsMemory") {
+        upto("heap the lists' models and indexes add (BM_ListsMemory)", mb[b], 10, "MB")
+      } else if (b == "BM_DrawBoardWithNames/0") {
+        upto("full redraw with names on, at the fit view (BM_DrawBoardWithNames/0)", t[b], 16, "ms")
+      } else if (b == "BM_DrawBoardWithNames/1") {
+        upto("full redraw with names on, close up (BM_DrawBoardWithNames/1)", t[b], 16, "ms")
+      } else if (b == "BM_NotesLoad") {
+        upto("10,000 notes of a board loaded and flagged (BM_NotesLoad)", t[b], 100, "ms")
+      } else if (b == "BM_DrawBoardWithNoteFlags") {
+        upto("full redraw with 10,000 note flags (BM_DrawBoardWithNoteFlags)", t[b], 16, "ms")
+      } else if (b == "BM_NoteSave") {
+        upto("one note saved, on disk (BM_NoteSave)", t[b], 20, "ms")
       } else if (b == "BM_WheelNotch" || b == "BM_MiddleDragMove" || b == "BM_Fit") {
         upto("navigation with redraw (" b ")", t[b], 16, "ms")
       } else if (b == "BM_FindPastedReport") {

@@ -2,9 +2,11 @@
 # Makes the README's pictures of the viewer on the demo board, in a virtual X
 # server with a window manager at 1920 x 1080:
 #   docs/screenshot.png  the board as it starts
-#   docs/find.png        a failure report pasted into the find window, shown
-#   docs/two-sides.png   the two-side view (Ctrl+B), fitted, the report's
+#   docs/find.png        a tester's log pasted into the find panel, shown
+#   docs/two-sides.png   the two-side view (Ctrl+B), fitted, the log's
 #                        items still ringed
+#   docs/page.png        the printed page of the log's items (kelvo --report
+#                        --export page.pdf), at 100 dots an inch
 # Usage: scripts/screenshot.sh [path/to/kelvo] [output folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -51,21 +53,29 @@ for _ in $(seq 100); do
 done
 echo "wrote $out/screenshot.png"
 
-# A failure report as a tester's printout has it, pasted onto the board.
-printf 'FAIL  U76   pin 12 open\nFAIL  R45   measured 1.2k (10k +/-5%%)\nSHORT N40 to GND  probe #163\n' |
-  xclip -selection clipboard
+# A tester's log as its printout has it, pasted onto the board: the panel
+# docks beside it; Ctrl+Enter shows what it names.
+log='STEP 0001  U76   pin 12 open        FAIL
+STEP 0002  R45   measured 1.2k (10k +/-5%)  FAIL
+STEP 0003  N40 short to GND  probe #163  FAIL
+STEP 0004  R999  open  FAIL'
+printf '%s\n' "$log" | xclip -selection clipboard
 key ctrl+v
-find_win=$(xdotool search --sync --onlyvisible --name '^Find$' | head -n1)
-sleep 0.5
-xdotool windowactivate --sync "$find_win" key --clearmodifiers ctrl+Return
+sleep 1
+key ctrl+Return
 settle
 shot "$out/find.png"
 echo "wrote $out/find.png"
 
-# Both sides, fitted; the find window out of the way but still open, so what
-# the report names stays ringed on both.
-xdotool windowunmap --sync "$find_win"
+# Both sides, fitted; the panel still open, so what the log names stays
+# ringed on both.
 key ctrl+b Home
 settle
 shot "$out/two-sides.png"
 echo "wrote $out/two-sides.png"
+
+# The page a ticket gets: the log's items marked and fitted, as a PDF.
+printf '%s\n' "$log" | XDG_CONFIG_HOME=$work "$bin" "$(dirname "$bin")" --report - --export "$work/page.pdf" \
+  >/dev/null || [[ $? -eq 3 ]]
+pdftoppm -png -r 100 -singlefile "$work/page.pdf" "$out/page"
+echo "wrote $out/page.png"

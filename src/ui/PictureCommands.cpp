@@ -43,7 +43,7 @@ PictureCommands::PictureCommands(BoardState &state, BoardCanvas &canvas, Command
   ask_ = [this](const QString &suggested) {
     QString filter = QStringLiteral("PNG pictures (*.png)");
     QString path = QFileDialog::getSaveFileName(
-        window_, QStringLiteral("Export picture"), suggested,
+        window_, QStringLiteral("Save the picture"), suggested,
         QStringLiteral("PNG pictures (*.png);;PDF documents (*.pdf);;SVG drawings (*.svg)"), &filter,
         QFileDialog::DontUseNativeDialog);
     // A name without an extension takes the one of the type chosen.

@@ -147,8 +147,10 @@ void DrawOverlay(const BoardState &s, DrawSurface &c) {
   if (!s.Marks.Chosen.Empty())
     group(s.Marks.Chosen);
   // A flag on a pole rising from the marker's top-right corner (a box's
-  // top-right corner): a pennant to the right, clear of the marker.
+  // top-right corner): a pennant to the right, clear of the marker. Drawn
+  // with a one-pixel pen: thousands of flags stay within a redraw.
   c.SetPenColor(kNoteFlagColor);
+  c.SetPenWidth(1);
   auto flag = [&](std::int32_t x, std::int32_t y) {
     c.MoveTo(x, y);
     c.LineTo(x, AddPixels(y, -12));
@@ -170,6 +172,7 @@ void DrawOverlay(const BoardState &s, DrawSurface &c) {
     const std::int32_t x1 = ToScreen(s, b.X1), x2 = ToScreen(s, b.X2), y1 = ToScreen(s, b.Y1), y2 = ToScreen(s, b.Y2);
     flag(std::max(AddPixels(x1, -1), AddPixels(x2, m)), std::min(AddPixels(y1, -std::int64_t{m} - 1), y2));
   }
+  c.SetPenWidth(2);
   c.SetPenColor(s.Palette[kPaletteOutline]);
 }
 
