@@ -639,7 +639,13 @@ std::string FindIndex::Describe(const FindRow &row) const {
 }
 
 std::string FindIndex::RowLine(const FindRow &row) const {
-  std::string line = row.written;
+  // As written, but on one line: "U9   pin\t42" reads "U9 pin 42".
+  std::string line;
+  for (char c : row.written)
+    if (!IsSeparator(c))
+      line += c;
+    else if (!line.empty() && line.back() != ' ')
+      line += ' ';
   if (!row.found.Empty() || row.kind == FindKind::Pin)
     line += std::string(" ") + KindName(row.kind);
   if (row.context)

@@ -68,7 +68,7 @@ void DrawSide(QPainter &p, const QRectF &area, BoardState &s, const SideStr &sid
 // swatches before texts, wrapping where the width ends.
 class Lines {
 public:
-  Lines(const QFont &font, double width) : metrics_(font), width_(width) {}
+  Lines(const QFont &font, double width) : metrics_(font), boldMetrics_(Bold(font)), width_(width) {}
 
   void Text(const QString &text, bool bold = false) { Place({text, {}, false, bold}); }
   void Entry(const LegendEntry &e) { Place({e.meaning, Ink(e.colour), e.ringed, false}); }
@@ -94,12 +94,13 @@ public:
           p.drawEllipse(QRectF(x, top + (line - swatch) / 2, swatch, swatch));
           x += swatch + 4;
         }
-        QFont f = p.font();
-        f.setBold(item.bold);
-        p.setFont(f);
+        const QFont plain = p.font();
+        if (item.bold)
+          p.setFont(Bold(plain));
         p.setPen(kCaptionText);
         p.drawText(QPointF(x, top + (line + metrics_.ascent() - metrics_.descent()) / 2), item.text);
         x += Width(item) - (item.swatch ? swatch + 4 : 0) + 14;
+        p.setFont(plain);
       }
     }
   }
@@ -111,15 +112,20 @@ private:
     bool swatch;
     bool bold;
   };
-  double Width(const Item &item) const {
-    return metrics_.horizontalAdvance(item.text) + (item.swatch ? metrics_.height() * 0.7 + 4 : 0);
+  static QFont Bold(QFont f) {
+    f.setBold(true);
+    return f;
   }
+  double TextWidth(const Item &item) const {
+    return (item.bold ? boldMetrics_ : metrics_).horizontalAdvance(item.text);
+  }
+  double Width(const Item &item) const { return TextWidth(item) + (item.swatch ? metrics_.height() * 0.7 + 4 : 0); }
   void Place(Item item) {
     const double available = width_ - 20;
     // A text wider than the line is cut to fit it.
     if (Width(item) > available)
-      item.text = metrics_.elidedText(item.text, Qt::ElideMiddle,
-                                      available - (Width(item) - metrics_.horizontalAdvance(item.text)));
+      item.text = (item.bold ? boldMetrics_ : metrics_)
+                      .elidedText(item.text, Qt::ElideMiddle, available - (Width(item) - TextWidth(item)));
     double used = 0;
     for (const Item &i : lines_.back())
       used += Width(i) + 14;
@@ -129,6 +135,7 @@ private:
   }
 
   QFontMetricsF metrics_;
+  QFontMetricsF boldMetrics_;
   double width_;
   std::vector<std::vector<Item>> lines_{1};
 };

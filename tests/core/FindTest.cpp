@@ -205,6 +205,37 @@ TEST(Find, NetsInALongerTextAreContextAndLeftOutOfAll) {
 // The words that named nothing, each once with how often, in the order met;
 // words too long to name anything and those past the list's end are only
 // counted.
+// A row as one line of a log or a page, and what is drawn of a result: a
+// colour for each row that found something, in turn; context rows and
+// unticked rows not drawn; the narrowest kind drawn last, over the others.
+TEST(Find, RowLinesColoursAndTheGroupsDrawn) {
+  auto s = Board();
+  const FindIndex index(*s);
+  const FindResult r = index.Find("STEP 1  U9   pin\t42 FAIL R999 U9.77 short to GND #163 U9");
+  std::vector<std::string> lines;
+  for (const FindRow &row : r.rows)
+    lines.push_back(index.RowLine(row));
+  const std::vector<std::string> want = {
+      "U9 pin 42 pin \xB7 1 pin \xB7 top",      "R999 \xB7 not on this board",
+      "U9.77 pin \xB7 U9 has no pin 77",        "GND net, in the text \xB7 3 pins \xB7 top and bottom",
+      "#163 probe \xB7 1 pin, 1 nail \xB7 top", "U9 part \xB7 4 pins, 1 box \xB7 top",
+  };
+  EXPECT_EQ(lines, want);
+
+  const std::vector<Color> colors = RowColors(r);
+  EXPECT_EQ(colors, (std::vector<Color>{FoundColor(0), 0, 0, FoundColor(1), FoundColor(2), FoundColor(3)}));
+  // GND is context: not drawn until ticked. The part before the pin and the
+  // probe, so that their own rings show over it.
+  std::vector<Color> drawn;
+  for (const MarkGroup &g : FoundGroups(r, colors, {}))
+    drawn.push_back(g.color);
+  EXPECT_EQ(drawn, (std::vector<Color>{FoundColor(3), FoundColor(2), FoundColor(0)}));
+  drawn.clear();
+  for (const MarkGroup &g : FoundGroups(r, colors, {false, true, true, true, true, true}))
+    drawn.push_back(g.color);
+  EXPECT_EQ(drawn, (std::vector<Color>{FoundColor(1), FoundColor(3), FoundColor(2)}));
+}
+
 TEST(Find, OtherWordsAreListedOnceWithHowOften) {
   auto s = Board();
   const FindIndex index(*s);
