@@ -182,7 +182,7 @@ awk -v start_ms="$(start_ms "$work/startup.txt")" -v rss_mb="$(rss_mb "$work/sta
       } else if (b == "BM_ListsFilterKeystroke") {
         upto("one filter keystroke on the parts and nets lists (BM_ListsFilterKeystroke)", t[b], 16, "ms")
       } else if (b == "BM_ListsMemory") {
-        upto("heap the lists' models and indexes add (BM_ListsMemory)", mb[b], 10, "MB")
+        upto("heap added by the models and indexes of the lists (BM_ListsMemory)", mb[b], 10, "MB")
       } else if (b == "BM_DrawBoardWithNames/0") {
         upto("full redraw with names on, at the fit view (BM_DrawBoardWithNames/0)", t[b], 16, "ms")
       } else if (b == "BM_DrawBoardWithNames/1") {

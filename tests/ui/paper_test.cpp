@@ -5,8 +5,10 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QSettings>
 #include <QTest>
 #include <QXmlStreamReader>
 #include <cmath>
@@ -18,6 +20,8 @@
 #include "BoardWriter.h"
 #include "UiTestSupport.h"
 #include "support/TempDir.h"
+#include "ui/BoardCanvas.h"
+#include "ui/BoardView.h"
 #include "ui/FindController.h"
 #include "ui/FindPanel.h"
 #include "ui/MainWindow.h"
@@ -137,6 +141,9 @@ class PaperTest : public QObject, kelvo::test::WindowOnBoard {
   }
 
 private slots:
+  // Each test from the defaults: the view's choices (the two-side view, the
+  // open panels) are remembered between windows.
+  void init() { QSettings(QStringLiteral("kelvo"), QStringLiteral("kelvo")).clear(); }
   void cleanup() { CloseWindow(); }
 
   // Printed or saved as PDF, the page is vector drawing on white: no raster
@@ -211,6 +218,38 @@ private slots:
       }
       inks.push_back(ink);
     }
+  }
+
+  // Ctrl+P shows the page in a preview first, landscape as boards mostly
+  // are; cancelled, nothing is printed.
+  void ctrlPPrintsThroughAPreview() {
+    Start();
+    QString shown;
+    bool landscape = false;
+    WhenModal([&](QWidget *w) {
+      auto *preview = qobject_cast<QPrintPreviewDialog *>(w);
+      QVERIFY(preview);
+      shown = QString::fromLatin1(w->metaObject()->className());
+      landscape = preview->printer()->pageLayout().orientation() == QPageLayout::Landscape;
+      preview->reject();
+    });
+    QTest::keyClick(form.get(), Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(shown, QStringLiteral("QPrintPreviewDialog"));
+    QVERIFY(landscape);
+  }
+
+  // In the two-side view the page holds both panes, each titled, and the
+  // caption says so.
+  void aPageOfBothSidesHoldsBothPanes() {
+    Start();
+    QTest::keyClick(form.get(), Qt::Key_B, Qt::ControlModifier);
+    QVERIFY(form->Canvas().View().TwoSides());
+    const std::string pdf = dir->File("both.pdf");
+    QString error;
+    QVERIFY2(form->Pictures().ExportTo(pdf, error), qPrintable(error));
+    const QString text = PdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("Top and bottom (seen through from the top)")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Top Bottom")), qPrintable(text)); // the panes' titles side by side
   }
 
   // With more rows than the caption block holds, it lists what fits and says
