@@ -479,7 +479,8 @@ TEST(Overlay, FlagsTheItemsWithNotesOnTheSideShown) {
   EXPECT_EQ(poles, (std::vector<std::string>{"MoveTo 180 80", "MoveTo 180 120", "MoveTo 190 59"}));
   char flag[16];
   std::snprintf(flag, sizeof flag, "%06x", kNoteFlagColor);
-  EXPECT_NE(std::find(r.calls.begin(), r.calls.end(), std::string("LineTo 180 68 ") + flag + " w2"), r.calls.end());
+  // A one-pixel pen: thousands of flags stay within a redraw.
+  EXPECT_NE(std::find(r.calls.begin(), r.calls.end(), std::string("LineTo 180 68 ") + flag + " w1"), r.calls.end());
 }
 
 } // namespace
