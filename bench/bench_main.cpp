@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchSurface.h"
 #include "DemoBoard.h"
 #include "ResidentMemory.h"
 #include "board/BoardFiles.h"
@@ -60,23 +61,8 @@ std::unique_ptr<BoardState> Copy() { return std::make_unique<BoardState>(*Board(
 // The board area of a maximised 1920 x 1080 window.
 constexpr DrawArea kBoardArea{0, 41, 1920, 1018};
 
-// The main window's font.
-QFont WindowFont() {
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(13);
-  return font;
-}
-
-// A window's surface of a logical size at a device pixel ratio, ready for a pass.
-std::unique_ptr<QtSurface> MakeSurface(QSize size, double ratio) {
-  auto surface = std::make_unique<QtSurface>();
-  surface->SetFont(WindowFont());
-  surface->SetDevicePixelRatio(ratio);
-  surface->Resize(size);
-  surface->SetBrushStyle(BrushStyle::Clear);
-  surface->SetPenWidth(2);
-  return surface;
-}
+using bench::MakeSurface;
+using bench::WindowFont;
 
 QtSurface &Surface() {
   static QtSurface *s = MakeSurface(QSize(1920, 1080), 1).release();

@@ -2,12 +2,12 @@
 // panel opened and filtered, and redraws with the names on.
 #include <benchmark/benchmark.h>
 
-#include <QFont>
 #include <filesystem>
 #include <malloc.h>
 #include <memory>
 #include <string>
 
+#include "BenchSurface.h"
 #include "DemoBoard.h"
 #include "board/BoardFiles.h"
 #include "search/BoardLists.h"
@@ -85,13 +85,8 @@ void BM_DrawBoardWithNames(benchmark::State &st) {
   s->ShowNames = true;
   if (st.range(0) == 1)
     s->Scale = 1500; // close: every pin's number has room
-  QtSurface surface;
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(13);
-  surface.SetFont(font);
-  surface.Resize(QSize(1920, 1080));
-  surface.SetBrushStyle(BrushStyle::Clear);
-  surface.SetPenWidth(2);
+  const std::unique_ptr<QtSurface> window = bench::MakeSurface(QSize(1920, 1080));
+  QtSurface &surface = *window;
   for (auto _ : st) {
     DrawBoard(*s, surface);
     surface.Flush();

@@ -2,11 +2,11 @@
 // flagged, a redraw with their flags, one more saved.
 #include <benchmark/benchmark.h>
 
-#include <QFont>
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
 
+#include "BenchSurface.h"
 #include "DemoBoard.h"
 #include "board/BoardFiles.h"
 #include "notes/NotesStore.h"
@@ -73,13 +73,8 @@ void BM_DrawBoardWithNoteFlags(benchmark::State &st) {
   auto s = std::make_unique<BoardState>(*b.s);
   QString why;
   MarkNotedItems(*s, *b.store->Notes(b.board, why), s->Marks);
-  QtSurface surface;
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(13);
-  surface.SetFont(font);
-  surface.Resize(QSize(1920, 1080));
-  surface.SetBrushStyle(BrushStyle::Clear);
-  surface.SetPenWidth(2);
+  const std::unique_ptr<QtSurface> window = bench::MakeSurface(QSize(1920, 1080));
+  QtSurface &surface = *window;
   for (auto _ : st) {
     DrawBoard(*s, surface);
     surface.Flush();
