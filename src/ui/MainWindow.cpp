@@ -119,15 +119,7 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
   CommandMenu::Hooks menuHooks;
   menuHooks.recent = &settings::RecentFolders;
   menuHooks.openRecent = [this](const std::string &f) { OpenFolder(f); };
-  menuHooks.checked = [this](CommandId id) -> std::optional<bool> {
-    if (id == CommandId::TwoSides)
-      return canvas_->View().TwoSides();
-    if (id == CommandId::BottomFromBelow)
-      return canvas_->View().BottomFromBelow();
-    if (id == CommandId::Names)
-      return state_.ShowNames;
-    return std::nullopt;
-  };
+  menuHooks.checked = [this](CommandId id) { return viewModes_->Checked(id); };
   menu_ = new CommandMenu(*commands_, std::move(menuHooks), this);
   toolStrip_->SetMenu(menu_);
 

@@ -56,4 +56,17 @@ void ViewModes::BoardShown(bool shown) {
     Enter();
 }
 
+std::optional<bool> ViewModes::Checked(CommandId id) const {
+  switch (id) {
+  case CommandId::TwoSides:
+    return canvas_.View().TwoSides();
+  case CommandId::BottomFromBelow:
+    return canvas_.View().BottomFromBelow();
+  case CommandId::Names:
+    return state_.ShowNames;
+  default:
+    return std::nullopt;
+  }
+}
+
 } // namespace kelvo

@@ -8,7 +8,10 @@
 // compared on leaving); otherwise the single view keeps what the panes left.
 #pragma once
 
+#include <optional>
+
 #include "board/BoardState.h"
+#include "ui/Commands.h"
 #include "view/ViewMemory.h"
 
 namespace kelvo {
@@ -27,6 +30,10 @@ public:
   // A board was shown (true) or a load failed: a new board in the two-side
   // view starts fitted, as on entering. Before the board's first pass.
   void BoardShown(bool shown);
+  // Whether a view choice is on, for its menu entry's checkmark (the
+  // two-side view, the bottom seen from below, names on the board); nothing
+  // for a command that is no choice.
+  std::optional<bool> Checked(CommandId id) const;
 
 private:
   void Enter();
