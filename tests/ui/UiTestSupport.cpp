@@ -10,6 +10,17 @@
 
 namespace kelvo::test {
 
+BoardDescription OnePartBoard(const char *part) {
+  BoardDescription b;
+  b.BaseScale = 10000;
+  b.Pins = {MakePin(part, 1, 1000, 1000, "T", "GND", 1)};
+  b.Nails = {MakeNail(1, 2000, 1000, "T")};
+  b.Parts = {MakePart(part, 900, 900, 1100, 1100, "T")};
+  b.Outline = {MakeOutlinePoint(0, 0, "T"), MakeOutlinePoint(0, 0, "B"), MakeOutlinePoint(5000, 0, "T"),
+               MakeOutlinePoint(5000, 3000, "T")};
+  return b;
+}
+
 void WindowOnBoard::MakeWindow(const BoardDescription &board, bool withDialogs, const std::string &sub) {
   dir = std::make_unique<TempDir>();
   const std::string programFolder = sub.empty() ? dir->Path() : dir->Path() + "/" + sub;

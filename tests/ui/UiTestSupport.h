@@ -30,6 +30,11 @@
 
 namespace kelvo::test {
 
+// A small board on top: part `part` (box 900..1100) with pin 1 on net GND and
+// probe 1 at (1000, 1000), nail 1 at (2000, 1000), an outline of 5000 x 3000
+// and the bottom's first outline point.
+BoardDescription OnePartBoard(const char *part = "U1");
+
 // A main window whose program folder is a fresh temporary folder holding a
 // board: what most widget tests start from. A test class takes it as a base,
 // so that `dir`, `state` and `form` read as its own, and calls CloseWindow()

@@ -25,16 +25,7 @@ using kelvo::test::TempDir;
 
 namespace {
 
-BoardDescription Board(const char *part) {
-  BoardDescription b;
-  b.BaseScale = 10000;
-  b.Pins = {MakePin(part, 1, 1000, 1000, "T", "GND", 1)};
-  b.Nails = {MakeNail(1, 2000, 1000, "T")};
-  b.Parts = {MakePart(part, 900, 900, 1100, 1100, "T")};
-  b.Outline = {MakeOutlinePoint(0, 0, "T"), MakeOutlinePoint(0, 0, "B"), MakeOutlinePoint(5000, 0, "T"),
-               MakeOutlinePoint(5000, 3000, "T")};
-  return b;
-}
+BoardDescription Board(const char *part) { return kelvo::test::OnePartBoard(part); }
 
 std::vector<std::uint8_t> Garbage(std::size_t n) {
   std::mt19937 random(11);

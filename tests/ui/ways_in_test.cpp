@@ -33,16 +33,7 @@ using kelvo::test::WhenModal;
 
 namespace {
 
-BoardDescription Board(const char *part = "U1") {
-  BoardDescription b;
-  b.BaseScale = 10000;
-  b.Pins = {MakePin(part, 1, 1000, 1000, "T", "GND", 1)};
-  b.Nails = {MakeNail(1, 2000, 1000, "T")};
-  b.Parts = {MakePart(part, 900, 900, 1100, 1100, "T")};
-  b.Outline = {MakeOutlinePoint(0, 0, "T"), MakeOutlinePoint(0, 0, "B"), MakeOutlinePoint(5000, 0, "T"),
-               MakeOutlinePoint(5000, 3000, "T")};
-  return b;
-}
+BoardDescription Board(const char *part = "U1") { return kelvo::test::OnePartBoard(part); }
 
 CommandLine Parse(const QStringList &args) {
   std::vector<QByteArray> bytes;
