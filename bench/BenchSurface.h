@@ -6,7 +6,7 @@
 #include <QSize>
 #include <memory>
 
-#include "ui/QtSurface.h"
+#include "render/QtSurface.h"
 
 namespace kelvo::bench {
 

@@ -16,14 +16,14 @@
 #include "DemoBoard.h"
 #include "ResidentMemory.h"
 #include "board/BoardFiles.h"
+#include "paper/Pictures.h"
+#include "render/BoardPanes.h"
+#include "render/QtSurface.h"
 #include "search/Find.h"
 #include "search/GoTo.h"
 #include "search/Marking.h"
-#include "ui/BoardView.h"
-#include "ui/FindPanel.h"
-#include "ui/Pictures.h"
-#include "ui/QtSurface.h"
-#include "ui/ScreenAids.h"
+#include "ui/canvas/ScreenAids.h"
+#include "ui/panels/find/FindPanel.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
 #include "view/Navigation.h"
@@ -396,7 +396,7 @@ void BM_EdgeArrowsTenThousandFound(benchmark::State &st) {
   s->Marks.Found = {group};
   // Four times closer than the start, about the middle.
   ZoomAbout(*s, 960, 540, 4.0, kMaxZoomScale);
-  BoardView view(*s, Surface());
+  BoardPanes view(*s, Surface());
   QWidget canvas;
   ScreenAids aids(*s, view, canvas);
   QImage picture(1920, 1080, QImage::Format_RGB32);
@@ -540,7 +540,7 @@ BENCHMARK(BM_ComponentSearchSixtyFourPins)->Unit(benchmark::kMillisecond);
 struct TwoSideFixture {
   std::unique_ptr<BoardState> s;
   QtSurface window;
-  BoardView view{*s, window};
+  BoardPanes view{*s, window};
 
   explicit TwoSideFixture(const Screen &screen = {1920, 1080, 100}) : s(CopyFor(screen)) {
     view.SetDevicePixelRatio(screen.Ratio());
@@ -569,7 +569,7 @@ BENCHMARK(BM_TwoSidesPan)->Unit(benchmark::kMillisecond);
 // A wheel notch about a point of the bottom pane, with both panes redrawn.
 void BM_TwoSidesWheelNotch(benchmark::State &st) {
   TwoSideFixture f;
-  const BoardView::Target t = f.view.InPane(1, QPoint(1400, 540));
+  const BoardPanes::Target t = f.view.InPane(1, QPoint(1400, 540));
   const DrawArea area = f.view.Area(41, 21);
   double factor = kNotchZoomFactor;
   for (auto _ : st) {
@@ -595,7 +595,7 @@ void BM_TwoSidesPickBottomPane(benchmark::State &st) {
   const Point client =
       FromPane(layout.bottom, {ToScreen(*f.s, f.s->Pins[k].X) + 1, ToScreen(*f.s, f.s->Pins[k].Y) - 1});
   for (auto _ : st) {
-    const std::optional<BoardView::Target> t = f.view.At(QPoint(client.x, client.y));
+    const std::optional<BoardPanes::Target> t = f.view.At(QPoint(client.x, client.y));
     OnSide(*f.s, t->side, [&] { PickAt(*f.s, *t->surface, t->local.x, t->local.y); });
     f.view.Flush();
   }
@@ -712,7 +712,7 @@ BENCHMARK_TEMPLATE(BM_TwoSidesPanOn, kHalf4KAt2)->Name("BM_TwoSidesPan1920x1080R
 
 template <const Screen &screen> void BM_TwoSidesWheelNotchOn(benchmark::State &st) {
   TwoSideFixture f(screen);
-  const BoardView::Target t = f.view.InPane(1, QPoint(screen.width * 3 / 4, screen.height / 2));
+  const BoardPanes::Target t = f.view.InPane(1, QPoint(screen.width * 3 / 4, screen.height / 2));
   const DrawArea area = f.view.Area(41, 21);
   double factor = kNotchZoomFactor;
   for (auto _ : st) {

@@ -43,16 +43,16 @@
 
 #include "DemoBoard.h"
 #include "ResidentMemory.h"
+#include "app/Application.h"
+#include "app/MainWindow.h"
 #include "board/BoardState.h"
-#include "ui/Application.h"
-#include "ui/ComponentSearchDialog.h"
-#include "ui/FindController.h"
-#include "ui/FindPanel.h"
-#include "ui/FolderDialog.h"
-#include "ui/HelpWindow.h"
-#include "ui/MainWindow.h"
-#include "ui/PictureCommands.h"
-#include "ui/ProbeSearchDialog.h"
+#include "ui/commands/HelpWindow.h"
+#include "ui/commands/PictureCommands.h"
+#include "ui/dialogs/ComponentSearchDialog.h"
+#include "ui/dialogs/FolderDialog.h"
+#include "ui/dialogs/ProbeSearchDialog.h"
+#include "ui/panels/find/FindController.h"
+#include "ui/panels/find/FindPanel.h"
 
 namespace {
 

@@ -9,17 +9,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/Application.h"
+#include "app/BoardSession.h"
+#include "app/CommandLine.h"
+#include "app/HeadlessExport.h"
+#include "app/MainWindow.h"
 #include "board/BoardState.h"
-#include "ui/Application.h"
-#include "ui/BoardSession.h"
-#include "ui/CommandLine.h"
-#include "ui/ComponentSearchDialog.h"
-#include "ui/FolderDialog.h"
-#include "ui/Folders.h"
-#include "ui/HeadlessExport.h"
-#include "ui/MainWindow.h"
-#include "ui/ProbeSearchDialog.h"
-#include "ui/UserSettings.h"
+#include "platform/Folders.h"
+#include "platform/UserSettings.h"
+#include "ui/dialogs/ComponentSearchDialog.h"
+#include "ui/dialogs/FolderDialog.h"
+#include "ui/dialogs/ProbeSearchDialog.h"
 
 namespace {
 

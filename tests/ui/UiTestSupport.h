@@ -14,19 +14,19 @@
 #include <string>
 
 #include "BoardWriter.h"
+#include "app/BoardSession.h"
+#include "app/MainWindow.h"
 #include "board/BoardState.h"
+#include "platform/UserSettings.h"
+#include "render/QtSurface.h"
 #include "support/TempDir.h"
-#include "ui/BoardCanvas.h"
-#include "ui/BoardCommands.h"
-#include "ui/BoardSession.h"
-#include "ui/ComponentSearchDialog.h"
-#include "ui/FindController.h"
-#include "ui/FolderDialog.h"
-#include "ui/MainWindow.h"
-#include "ui/PictureCommands.h"
-#include "ui/ProbeSearchDialog.h"
-#include "ui/QtSurface.h"
-#include "ui/UserSettings.h"
+#include "ui/canvas/BoardCanvas.h"
+#include "ui/commands/BoardCommands.h"
+#include "ui/commands/PictureCommands.h"
+#include "ui/dialogs/ComponentSearchDialog.h"
+#include "ui/dialogs/FolderDialog.h"
+#include "ui/dialogs/ProbeSearchDialog.h"
+#include "ui/panels/find/FindController.h"
 
 namespace kelvo::test {
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "UiTestSupport.h"
-#include "ui/Application.h"
+#include "app/Application.h"
 
 using kelvo::test::AnswerMessageBox;
 using kelvo::test::SeenBox;

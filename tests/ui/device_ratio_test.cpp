@@ -21,7 +21,7 @@
 
 #include "BoardWriter.h"
 #include "UiTestSupport.h"
-#include "ui/Pictures.h"
+#include "paper/Pictures.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
 #include "view/Panes.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "ui/FolderDialog.h"
+#include "ui/dialogs/FolderDialog.h"
 
 using kelvo::FolderDialog;
 using kelvo::test::AnswerMessageBox;

@@ -8,10 +8,10 @@
 #include <map>
 #include <optional>
 
-#include "ui/CommandMenu.h"
-#include "ui/Commands.h"
-#include "ui/HelpWindow.h"
-#include "ui/KeyRouter.h"
+#include "ui/commands/CommandMenu.h"
+#include "ui/commands/Commands.h"
+#include "ui/commands/HelpWindow.h"
+#include "ui/commands/KeyRouter.h"
 
 using namespace kelvo;
 

@@ -14,9 +14,9 @@
 #include "BoardWriter.h"
 #include "UiTestSupport.h"
 #include "search/BoardLists.h"
-#include "ui/FindPanel.h"
-#include "ui/ListsController.h"
-#include "ui/ListsPanel.h"
+#include "ui/panels/find/FindPanel.h"
+#include "ui/panels/lists/ListsController.h"
+#include "ui/panels/lists/ListsPanel.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
 

@@ -15,12 +15,12 @@
 
 #include "BoardWriter.h"
 #include "UiTestSupport.h"
+#include "app/MainWindow.h"
 #include "board/BoardFiles.h"
 #include "search/Marking.h"
 #include "support/TempDir.h"
-#include "ui/CommandMenu.h"
-#include "ui/MainWindow.h"
-#include "ui/MessageBoxes.h"
+#include "ui/commands/CommandMenu.h"
+#include "ui/dialogs/MessageBoxes.h"
 #include "view/Mapping.h"
 
 using namespace kelvo;

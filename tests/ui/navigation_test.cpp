@@ -14,9 +14,9 @@
 
 #include "BoardWriter.h"
 #include "UiTestSupport.h"
+#include "app/MainWindow.h"
 #include "board/BoardFiles.h"
 #include "support/TempDir.h"
-#include "ui/MainWindow.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
 #include "view/Navigation.h"

@@ -12,10 +12,10 @@
 
 #include "BoardWriter.h"
 #include "UiTestSupport.h"
-#include "ui/ListsController.h"
-#include "ui/ListsPanel.h"
-#include "ui/NotesController.h"
-#include "ui/NotesTab.h"
+#include "ui/panels/lists/ListsController.h"
+#include "ui/panels/lists/ListsPanel.h"
+#include "ui/panels/notes/NotesController.h"
+#include "ui/panels/notes/NotesTab.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
 

@@ -16,14 +16,14 @@
 
 #include "BoardWriter.h"
 #include "UiTestSupport.h"
+#include "app/MainWindow.h"
 #include "board/BoardFiles.h"
+#include "platform/UserSettings.h"
 #include "support/TempDir.h"
-#include "ui/BoardGuide.h"
-#include "ui/FindPanel.h"
-#include "ui/HelpWindow.h"
-#include "ui/MainWindow.h"
-#include "ui/OpenBoardDialog.h"
-#include "ui/UserSettings.h"
+#include "ui/canvas/BoardGuide.h"
+#include "ui/commands/HelpWindow.h"
+#include "ui/dialogs/OpenBoardDialog.h"
+#include "ui/panels/find/FindPanel.h"
 
 using namespace kelvo;
 using kelvo::test::AnswerMessageBox;

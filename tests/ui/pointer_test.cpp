@@ -9,12 +9,12 @@
 
 #include "BoardWriter.h"
 #include "UiTestSupport.h"
+#include "app/MainWindow.h"
 #include "board/BoardFiles.h"
 #include "support/TempDir.h"
-#include "ui/ComponentSearchDialog.h"
-#include "ui/FolderDialog.h"
-#include "ui/MainWindow.h"
-#include "ui/ProbeSearchDialog.h"
+#include "ui/dialogs/ComponentSearchDialog.h"
+#include "ui/dialogs/FolderDialog.h"
+#include "ui/dialogs/ProbeSearchDialog.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
 

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "UiTestSupport.h"
-#include "ui/ComponentSearchDialog.h"
-#include "ui/ProbeSearchDialog.h"
+#include "ui/dialogs/ComponentSearchDialog.h"
+#include "ui/dialogs/ProbeSearchDialog.h"
 
 using kelvo::SearchDialog;
 using kelvo::test::Child;

@@ -14,10 +14,10 @@
 
 #include "BoardWriter.h"
 #include "UiTestSupport.h"
+#include "platform/UserSettings.h"
 #include "support/ChildProcess.h"
 #include "support/PathState.h"
 #include "support/TempDir.h"
-#include "ui/UserSettings.h"
 
 using namespace kelvo;
 using kelvo::test::DescribePath;

@@ -6,8 +6,8 @@
 
 #include "BoardWriter.h"
 #include "UiTestSupport.h"
+#include "app/MainWindow.h"
 #include "support/TempDir.h"
-#include "ui/MainWindow.h"
 #include "view/Mapping.h"
 
 using namespace kelvo;

@@ -12,10 +12,10 @@
 
 #include "BoardWriter.h"
 #include "UiTestSupport.h"
+#include "app/MainWindow.h"
 #include "board/BoardFiles.h"
-#include "ui/MainWindow.h"
-#include "ui/Pictures.h"
-#include "ui/UserSettings.h"
+#include "paper/Pictures.h"
+#include "platform/UserSettings.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
 #include "view/Navigation.h"

@@ -17,13 +17,13 @@
 
 #include "BoardWriter.h"
 #include "UiTestSupport.h"
+#include "app/CommandLine.h"
+#include "app/MainWindow.h"
 #include "board/BoardFiles.h"
 #include "support/TempDir.h"
-#include "ui/CommandLine.h"
-#include "ui/ComponentSearchDialog.h"
-#include "ui/FolderDialog.h"
-#include "ui/MainWindow.h"
-#include "ui/ProbeSearchDialog.h"
+#include "ui/dialogs/ComponentSearchDialog.h"
+#include "ui/dialogs/FolderDialog.h"
+#include "ui/dialogs/ProbeSearchDialog.h"
 
 using namespace kelvo;
 using kelvo::test::AnswerMessageBox;

@@ -23,12 +23,12 @@
 
 #include "BoardWriter.h"
 #include "UiTestSupport.h"
+#include "app/MainWindow.h"
 #include "board/BoardFiles.h"
+#include "paper/Pictures.h"
 #include "support/ChildProcess.h"
 #include "support/PathState.h"
 #include "support/TempDir.h"
-#include "ui/MainWindow.h"
-#include "ui/Pictures.h"
 #include "view/Mapping.h"
 
 using namespace kelvo;

@@ -1,0 +1,151 @@
+#include "app/CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace kelvo {
+
+namespace {
+
+// Bytes in, bytes out: Latin-1 maps each byte to one character and back.
+QString FromBytes(const char *s) { return QString::fromLatin1(s); }
+std::string ToBytes(const QString &s) { return s.toLatin1().toStdString(); }
+
+} // namespace
+
+namespace {
+
+// The usage names the program as it is installed, however it was started
+// (and without an application object Qt cannot name it at all).
+QString HelpText(const QCommandLineParser &parser) {
+  QString text = parser.helpText();
+  static const QRegularExpression kUsage(QStringLiteral("^Usage: \\S* "));
+  return text.replace(kUsage, QStringLiteral("Usage: kelvo "));
+}
+
+} // namespace
+
+CommandLine ParseCommandLine(int argc, const char *const *argv) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Kelvo: a viewer of printed-circuit-board test-fixture data."));
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                QStringLiteral("Print this summary and end."));
+  const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Print the version and end."));
+  const QCommandLineOption last(QStringLiteral("last"),
+                                QStringLiteral("Open the folder loaded last time (the folder chooser if it is gone)."));
+  const QCommandLineOption exportTo(
+      QStringLiteral("export"),
+      QStringLiteral("Draw the board, fitted, into the picture OUT.png and end, without a window or a display."),
+      QStringLiteral("OUT.png"));
+  const QCommandLineOption side(QStringLiteral("side"),
+                                QStringLiteral("With --export: the side, T (top), B (bottom) or both (side by side)."),
+                                QStringLiteral("T|B|both"));
+  const QCommandLineOption size(QStringLiteral("size"),
+                                QStringLiteral("With --export: the picture's size in pixels (default 1920x1080)."),
+                                QStringLiteral("WxH"));
+  const QCommandLineOption report(
+      QStringLiteral("report"),
+      QStringLiteral("With --export: mark what a tester's report names, as the find panel reads it; - reads standard "
+                     "input. Each row is printed; the exit status is 3 when something is not on the board."),
+      QStringLiteral("FILE"));
+  const QCommandLineOption find(QStringLiteral("find"),
+                                QStringLiteral("With --export: mark what TEXT names, as --report does."),
+                                QStringLiteral("TEXT"));
+  const QCommandLineOption fit(QStringLiteral("fit"),
+                               QStringLiteral("With --export: fit what was found (the default) or the whole board."),
+                               QStringLiteral("found|board"));
+  parser.addOptions({help, version, last, exportTo, side, size, report, find, fit});
+  parser.addPositionalArgument(QStringLiteral("FOLDER"),
+                               QStringLiteral("The folder of the board's five files (default: the program's own)."),
+                               QStringLiteral("[FOLDER]"));
+
+  QStringList args;
+  for (int i = 0; i < argc; ++i)
+    args << FromBytes(argv[i]);
+  if (args.isEmpty())
+    args << QStringLiteral("kelvo");
+
+  CommandLine cl;
+  auto fail = [&](const QString &why) {
+    cl = CommandLine();
+    cl.action = CommandLine::Action::Error;
+    cl.error = why;
+    // One line and where to read more: a script's log is no place for the
+    // whole summary.
+    cl.text = QStringLiteral("kelvo: ") + why + QStringLiteral("\ntry kelvo --help\n");
+    return cl;
+  };
+  if (!parser.parse(args))
+    return fail(parser.errorText());
+  if (parser.isSet(help)) {
+    cl.action = CommandLine::Action::Help;
+    cl.text = HelpText(parser);
+    return cl;
+  }
+  if (parser.isSet(version)) {
+    cl.action = CommandLine::Action::Version;
+    cl.text = QStringLiteral("kelvo 1.1.4.1\n");
+    return cl;
+  }
+  const QStringList folders = parser.positionalArguments();
+  if (folders.size() > 1)
+    return fail(QStringLiteral("one folder at most, not %1").arg(folders.size()));
+  if (!folders.isEmpty()) {
+    if (folders.front().isEmpty())
+      return fail(QStringLiteral("the folder is an empty name"));
+    cl.folder = ToBytes(folders.front());
+  }
+  cl.last = parser.isSet(last);
+  if (cl.last && cl.folder)
+    return fail(QStringLiteral("--last and a folder cannot go together"));
+
+  const bool exporting = parser.isSet(exportTo);
+  if (!exporting &&
+      (parser.isSet(side) || parser.isSet(size) || parser.isSet(report) || parser.isSet(find) || parser.isSet(fit)))
+    return fail(QStringLiteral("--side, --size, --report, --find and --fit go with --export"));
+  if (!exporting)
+    return cl;
+  if (cl.last)
+    return fail(QStringLiteral("--last goes with the window, not with --export"));
+  cl.action = CommandLine::Action::Export;
+  cl.exportPath = ToBytes(parser.value(exportTo));
+  if (cl.exportPath.empty())
+    return fail(QStringLiteral("--export needs a file name"));
+  if (parser.isSet(side)) {
+    const QString s = parser.value(side).toUpper();
+    if (s != QLatin1String("T") && s != QLatin1String("B") && s != QLatin1String("BOTH"))
+      return fail(QStringLiteral("--side takes T, B or both, not \"%1\"").arg(parser.value(side)));
+    cl.side = s == QLatin1String("BOTH") ? '2' : s.at(0).toLatin1();
+    cl.sideGiven = true;
+  }
+  if (parser.isSet(report)) {
+    cl.report = ToBytes(parser.value(report));
+    if (cl.report->empty())
+      return fail(QStringLiteral("--report needs a file name, or - for standard input"));
+    if (*cl.report == "-" && cl.exportPath == "-")
+      return fail(QStringLiteral("--report - and --export - cannot both use the standard streams"));
+  }
+  // The text as the shell gave it: bytes, read as UTF-8 like a paste.
+  if (parser.isSet(find))
+    cl.find = QString::fromUtf8(ToBytes(parser.value(find)));
+  if (parser.isSet(fit)) {
+    const QString f = parser.value(fit).toLower();
+    if (f != QLatin1String("found") && f != QLatin1String("board"))
+      return fail(QStringLiteral("--fit takes found or board, not \"%1\"").arg(parser.value(fit)));
+    cl.fitBoard = f == QLatin1String("board");
+  }
+  if (parser.isSet(size)) {
+    static const QRegularExpression kSize(QStringLiteral("^([0-9]{1,5})[xX]([0-9]{1,5})$"));
+    const QRegularExpressionMatch m = kSize.match(parser.value(size));
+    const int w = m.hasMatch() ? m.captured(1).toInt() : 0, h = m.hasMatch() ? m.captured(2).toInt() : 0;
+    // Big enough for a caption and a board, small enough to fit in memory.
+    if (w < 64 || h < 64 || w > 16384 || h > 16384)
+      return fail(QStringLiteral("--size takes WxH from 64x64 to 16384x16384, not \"%1\"").arg(parser.value(size)));
+    cl.size = QSize(w, h);
+  }
+  return cl;
+}
+
+} // namespace kelvo

@@ -1,0 +1,175 @@
+#include "app/HeadlessExport.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFont>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include "board/BoardFiles.h"
+#include "board/BoardState.h"
+#include "paper/Pictures.h"
+#include "platform/AppInfo.h"
+#include "platform/AtomicFile.h"
+#include "platform/Folders.h"
+#include "search/Find.h"
+#include "ui/panels/find/FindPanel.h"
+#include "view/Mapping.h"
+#include "view/StartView.h"
+
+namespace kelvo {
+
+namespace {
+
+// The report's bytes: a file, or with "-" all of standard input. False, with
+// the reason, when it cannot be read.
+bool ReadReport(const std::string &path, QByteArray &bytes, QString &error) {
+  QFile file;
+  const bool opened = path == "-" ? file.open(stdin, QIODevice::ReadOnly)
+                                  : (file.setFileName(QFile::decodeName(path.c_str())), file.open(QIODevice::ReadOnly));
+  if (!opened) {
+    error = file.errorString();
+    return false;
+  }
+  bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    error = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+QString Latin1(const std::string &bytes) {
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+} // namespace
+
+int ExportHeadless(const CommandLine &cl) {
+  // What to mark is read first: a wrong report is the caller's mistake,
+  // told before any board is read.
+  QString text = cl.find;
+  if (cl.report) {
+    QByteArray bytes;
+    QString error;
+    if (!ReadReport(*cl.report, bytes, error)) {
+      std::fprintf(stderr, "kelvo: cannot read the report %s: %s\n",
+                   *cl.report == "-" ? "on standard input" : cl.report->c_str(), error.toLocal8Bit().constData());
+      return kExportMisuse;
+    }
+    // Read as a paste is: UTF-8, and what is not stays as replacement
+    // characters, which name nothing.
+    if (!text.isEmpty())
+      text += QLatin1Char('\n');
+    text += QString::fromUtf8(bytes);
+  }
+  const bool marking = cl.report || !cl.find.isEmpty();
+
+  auto state = std::make_unique<BoardState>();
+  SetDefaultPalette(*state);
+  // A board file stands for its folder, as one dropped on the window does.
+  const std::string given = cl.folder ? AbsolutePath(*cl.folder) : ProgramFolder();
+  const std::string folder = BoardFolder(BoardFolderOf(given).value_or(given));
+  state->DataDir = folder;
+  const LoadReport report = LoadBoardFiles(*state, folder);
+  if (!report.Ok()) {
+    std::fprintf(stderr, "kelvo: Files not find!\n%s\n", LoadFailureText(folder, report).c_str());
+    return kExportFailed;
+  }
+  const bool toOutput = cl.exportPath == "-";
+  auto cannotWrite = [&](const QString &why) {
+    if (toOutput)
+      std::fprintf(stderr, "kelvo: cannot write the picture to standard output: %s\n", why.toLocal8Bit().constData());
+    else
+      std::fprintf(stderr, "kelvo: cannot write %s: %s\n", cl.exportPath.c_str(), why.toLocal8Bit().constData());
+    return kExportFailed;
+  };
+  const std::optional<PictureFormat> format = toOutput ? PictureFormat::Png : FormatOf(cl.exportPath);
+  if (!format) {
+    std::fprintf(stderr,
+                 "kelvo: cannot write %s: pictures are written as PNG, PDF or SVG: the name must end in .png, "
+                 ".pdf or .svg\n",
+                 cl.exportPath.c_str());
+    return kExportMisuse;
+  }
+  // A place that will be refused is told before the picture is drawn.
+  if (const QString problem = toOutput ? StandardOutputProblem() : TargetProblem(cl.exportPath); !problem.isEmpty())
+    return cannotWrite(problem);
+
+  // The report's rows, each in its colour, as the find panel marks them.
+  FindResult found;
+  std::vector<LegendEntry> rows;
+  // The side asked for, else the one with most of what was found.
+  SideStr side = cl.side == 'B' ? kBottom : kTop;
+  bool missing = false;
+  if (marking) {
+    const FindIndex index(*state);
+    found = index.Find(FindTextBytes(text));
+    const std::vector<Color> colors = RowColors(found);
+    state->Marks.Found = FoundGroups(found, colors, {});
+    for (std::size_t k = 0; k < found.rows.size(); ++k) {
+      const FindRow &row = found.rows[k];
+      const bool drawn = colors[k] != 0 && !row.context;
+      rows.push_back({drawn ? colors[k] : 0, Latin1(index.RowLine(row)), drawn});
+      missing = missing || row.found.Empty();
+    }
+    if (!cl.sideGiven && !found.all.Empty())
+      side = index.MostlyOn(found.all, kTop);
+  }
+
+  SetStartingView(*state, cl.size.width());
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(13);
+  const bool both = cl.side == '2';
+  state->CurSide = side; // the caption names the side drawn
+  const FoundItems *focus = marking && !cl.fitBoard ? &found.all : nullptr;
+
+  QByteArray bytes;
+  QString error;
+  bool made = false;
+  if (*format == PictureFormat::Png) {
+    const StripContent strip{CaptionText(*state, QDateTime::currentDateTime(), both), LegendOf(*state, both, rows),
+                             rows};
+    // --size is in pixels of the picture: drawn at ratio 1, whatever the
+    // screens of the session it was started from.
+    const QImage picture = FittedPicture(*state, cl.size, state->CurSide, strip, font, both, false, 1.0, focus);
+    made = EncodePng(picture, bytes, error);
+  } else {
+    PageCaption caption;
+    caption.folder = OneLine(FolderPath(folder));
+    caption.when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    caption.version = ProductVersion();
+    caption.found = rows;
+    made = *format == PictureFormat::Pdf ? PdfPage(*state, caption, font, both, false, bytes, error, focus)
+                                         : SvgPage(*state, caption, font, both, false, bytes, error, focus);
+  }
+  if (!made)
+    return cannotWrite(error);
+  if (toOutput) {
+    // A reader that goes away early is a failed write, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (!WriteToStandardOutput(bytes, error))
+      return cannotWrite(error);
+  } else if (!WriteFileAtomically(cl.exportPath, bytes, error)) {
+    return cannotWrite(error);
+  }
+
+  // What was written and what each row found, for a script's log.
+  std::FILE *log = toOutput ? stderr : stdout;
+  if (!toOutput)
+    std::fprintf(log, "%s\n", cl.exportPath.c_str());
+  for (const LegendEntry &row : rows) {
+    // The report's words as plain text: no control character of theirs
+    // reaches a terminal.
+    QString line = row.meaning;
+    for (QChar &c : line)
+      if (c.category() == QChar::Other_Control)
+        c = QLatin1Char('?');
+    std::fprintf(log, "%s\n", line.toLocal8Bit().constData());
+  }
+  std::fflush(log);
+  return missing ? kExportSomeMissing : kExportWritten;
+}
+
+} // namespace kelvo

@@ -1,0 +1,290 @@
+#include "ui/panels/find/FindController.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <algorithm>
+#include <numeric>
+
+#include "search/Find.h"
+#include "search/GoTo.h"
+#include "ui/canvas/BoardCanvas.h"
+#include "ui/commands/Commands.h"
+#include "ui/panels/Docking.h"
+#include "ui/panels/find/FindPanel.h"
+#include "view/Drawing.h"
+#include "view/Mapping.h"
+#include "view/Panes.h"
+
+namespace kelvo {
+
+namespace {} // namespace
+
+FindController::FindController(BoardState &state, BoardCanvas &canvas, QMainWindow *dockHost, CommandGuard guard)
+    : QObject(dockHost), state_(state), canvas_(canvas), dockHost_(dockHost), guard_(std::move(guard)) {}
+
+void FindController::BindCommands(Commands &c) {
+  c.Bind(CommandId::Find, [this] { OpenFind(); });
+  c.Bind(CommandId::PasteReport, [this] { PasteIntoFind(); });
+  c.Bind(CommandId::ShowFound, [this] { ShowFound(); });
+  c.Bind(CommandId::NextFound, [this] { StepRow(1); });
+  c.Bind(CommandId::PreviousFound, [this] { StepRow(-1); });
+}
+
+std::shared_ptr<const FindIndex> FindController::Index() {
+  if (!index_)
+    index_ = std::make_shared<const FindIndex>(state_);
+  return index_;
+}
+
+void FindController::BoardChanged() {
+  index_.reset();
+  // The load dropped the marks; the panel's text, rows and trace go too.
+  state_.Marks.Found.clear();
+  state_.Marks.Chosen = {};
+  state_.Marks.TracedPins.clear();
+  if (panel_)
+    panel_->SetIndex(Index());
+}
+
+void FindController::MakePanel() {
+  panel_ = new FindPanel(dockHost_);
+  auto guarded = [this](auto work) { return [this, work](auto... args) { guard_([&] { work(args...); }); }; };
+  connect(panel_, &FindPanel::MarksChanged, this, guarded([this] { TakeFound(); }));
+  connect(panel_, &FindPanel::ShowRequested, this, guarded([this] { ShowFound(); }));
+  connect(panel_, &FindPanel::RowChosen, this, guarded([this](int row) { GoToFoundRow(row); }));
+  connect(panel_, &FindPanel::TracedPinChosen, this, guarded([this](std::uint32_t pin) {
+            FindRow row;
+            row.kind = FindKind::Pin;
+            row.found.pins = {pin};
+            state_.Marks.Chosen = {};
+            GoToItems(row, kTracedColor);
+          }));
+  connect(panel_, &FindPanel::Cleared, this, guarded([this] { ClearMarks(); }));
+  connect(panel_, &FindPanel::Closed, this, guarded([this] {
+            // What the panel marked goes with it; its text and rows stay for
+            // its next opening, the trace does not.
+            panel_->SetTrace(QString(), {});
+            ClearMarks();
+          }));
+  connect(panel_, &FindPanel::MarkRequested, this, [this](int row, NoteState noteState) {
+    if (!ResultIsOfThisBoard() || row < 0 || row >= static_cast<int>(panel_->Result().rows.size()))
+      return;
+    if (const std::optional<NoteItem> item = NoteItemOf(panel_->Result().rows[static_cast<std::size_t>(row)]))
+      emit MarkItem(*item, noteState);
+  });
+  panel_->SetIndex(Index());
+  DockBesideBoard(dockHost_, panel_);
+}
+
+void FindController::OpenFind(bool focus) {
+  if (!panel_)
+    MakePanel();
+  const bool reopened = !panel_->IsOpen();
+  panel_->SetOpen(true);
+  ShowPanel(dockHost_, panel_);
+  if (focus) {
+    panel_->activateWindow();
+    panel_->FocusEntry();
+  }
+  if (reopened)
+    TakeFound(); // its rings come back
+}
+
+void FindController::PasteIntoFind() {
+  OpenFind();
+  panel_->SetText(QGuiApplication::clipboard()->text());
+}
+
+void FindController::TakeFound() {
+  state_.Marks.Found.clear();
+  if (panel_ && panel_->IsOpen() && ResultIsOfThisBoard()) {
+    const FindResult &result = panel_->Result();
+    std::vector<Color> colors;
+    std::vector<bool> ticked;
+    for (int k = 0; k < static_cast<int>(result.rows.size()); ++k) {
+      colors.push_back(panel_->RowColor(k));
+      ticked.push_back(panel_->Ticked(k));
+    }
+    state_.Marks.Found = FoundGroups(result, colors, ticked);
+  }
+  canvas_.View().Draw(true);
+}
+
+void FindController::ClearMarks() {
+  // What was found, chosen and traced goes; the flags of notes stay.
+  state_.Marks.Found.clear();
+  state_.Marks.Chosen = {};
+  state_.Marks.TracedPins.clear();
+  canvas_.View().Draw(true);
+}
+
+// With panels docked the board area itself is what they leave free.
+DrawArea FindController::UncoveredArea() const { return canvas_.BoardArea(); }
+
+// What the panel found is used only with the look-ups it was found with,
+// those of the board in memory; a result of another board is never paired
+// with this one's.
+bool FindController::ResultIsOfThisBoard() const {
+  return panel_ && panel_->ResultIndex() && panel_->ResultIndex() == index_.get();
+}
+
+void FindController::ShowFound() {
+  if (!panel_ || !panel_->IsOpen())
+    return;
+  FoundItems all;
+  for (const MarkGroup &g : state_.Marks.Found) {
+    all.pins.insert(all.pins.end(), g.pins.begin(), g.pins.end());
+    all.nails.insert(all.nails.end(), g.nails.begin(), g.nails.end());
+    all.boxes.insert(all.boxes.end(), g.boxes.begin(), g.boxes.end());
+  }
+  all.pins.insert(all.pins.end(), state_.Marks.TracedPins.begin(), state_.Marks.TracedPins.end());
+  if (all.Empty())
+    return;
+  canvas_.Pointer().EndDrag();
+  state_.CurSide = Index()->MostlyOn(all, state_.CurSide);
+  if (const std::optional<Bounds> b = canvas_.View().Extent(&all.pins, &all.nails, &all.boxes))
+    FitBounds(state_, UncoveredArea(), *b, kFoundMargin);
+  canvas_.View().Draw(true);
+}
+
+void FindController::GoToFoundRow(int row) {
+  if (!ResultIsOfThisBoard() || row < 0 || row >= static_cast<int>(panel_->Result().rows.size()))
+    return;
+  // A found row's items wear its own colour: no other ring for them.
+  state_.Marks.Chosen = {};
+  GoToItems(panel_->Result().rows[static_cast<std::size_t>(row)], panel_->RowColor(row));
+}
+
+void FindController::StepRow(int by) {
+  if (panel_ && panel_->IsOpen())
+    panel_->Step(by);
+}
+
+void FindController::GoTo(const FindRow &found) {
+  if (found.found.Empty())
+    return;
+  state_.Marks.Chosen = {kChosenColor, found.found.pins, found.found.nails, found.found.boxes};
+  GoToItems(found, kChosenColor);
+}
+
+void FindController::GoToItems(const FindRow &found, Color ring) {
+  if (found.found.Empty())
+    return;
+  canvas_.Pointer().EndDrag();
+  BoardPanes &view = canvas_.View();
+  const std::optional<GoToPlace> place =
+      GoToRow(state_, *Index(), found, UncoveredArea(), view.TwoSides() ? Sides::Both : Sides::Viewed);
+  view.Draw(false);
+  if (!place)
+    return;
+  // A pin or a nail is picked as a click on it would; the old marker went
+  // with the redraw, and a pick that nothing replaces goes from the fields.
+  if (place->pick) {
+    state_.SelColor = 0;
+    PickItem(state_, view.SurfaceFor(state_.CurSide), *place->pick);
+  } else {
+    ClearInfo(state_, canvas_.Surface());
+  }
+  // The eye is led to it: a part's box, else the item picked.
+  std::optional<ScreenAids::Target> target;
+  if (found.kind == FindKind::Part)
+    for (std::uint32_t i : found.found.boxes)
+      if (!target && i >= 1 && i <= state_.PartCount && state_.Parts[i].Side == state_.CurSide)
+        target = ScreenAids::Target{ScreenAids::Target::Kind::Box, i};
+  if (!target && place->pick)
+    target = ScreenAids::Target{place->pick->isPin ? ScreenAids::Target::Kind::Pin : ScreenAids::Target::Kind::Nail,
+                                place->pick->index};
+  if (target)
+    canvas_.Aids().Pulse(*target, ring);
+}
+
+std::optional<NoteItem> FindController::NoteItemOf(const FindRow &row) const {
+  auto pin = [this](const std::vector<std::uint32_t> &v) -> const Pin * {
+    return !v.empty() && v.front() >= 1 && v.front() <= state_.PinCount ? &state_.Pins[v.front()] : nullptr;
+  };
+  switch (row.kind) {
+  case FindKind::Pin:
+    if (const Pin *p = pin(row.found.pins))
+      return NoteItem{NoteItem::Kind::Pin, p->Part.Str(), p->PinNo, ""};
+    break;
+  case FindKind::Part:
+    if (!row.found.boxes.empty() && row.found.boxes.front() >= 1 && row.found.boxes.front() <= state_.PartCount)
+      return NoteItem{NoteItem::Kind::Part, state_.Parts[row.found.boxes.front()].Name.Str(), 0, ""};
+    if (const Pin *p = pin(row.found.pins))
+      return NoteItem{NoteItem::Kind::Part, p->Part.Str(), 0, ""};
+    break;
+  case FindKind::Probe:
+    // A note goes on the probe's nail.
+    if (!row.found.nails.empty() && row.found.nails.front() >= 1 && row.found.nails.front() <= state_.NailCount) {
+      const Nail &n = state_.Nails[row.found.nails.front()];
+      return NoteItem{NoteItem::Kind::Nail, "", n.Number, n.Side.Str()};
+    }
+    break;
+  case FindKind::Net:
+    break;
+  }
+  return std::nullopt;
+}
+
+void FindController::TraceAt(QPoint at) {
+  const std::optional<BoardPanes::Target> t = canvas_.View().At(at);
+  if (!t)
+    return;
+  const std::optional<ItemRef> item = OnSide(state_, t->side, [&] { return ItemAt(state_, t->local.x, t->local.y); });
+  if (item && !item->isPin)
+    return; // a nail is not on a net
+  if (!item || state_.Pins[item->index].Net.Empty()) {
+    state_.Marks.TracedPins.clear();
+    if (panel_)
+      panel_->SetTrace(QString(), {});
+    canvas_.View().Draw(true);
+    return;
+  }
+  Trace(state_.Pins[item->index].Net.Str(), item);
+}
+
+void FindController::TraceNet(const std::string &net) { Trace(net, std::nullopt); }
+
+void FindController::Trace(const std::string &net, const std::optional<ItemRef> &clicked) {
+  state_.Marks.TracedPins = Index()->NetPins(net);
+  const std::string line = Index()->TraceLine(net, state_.Marks.TracedPins);
+  std::vector<TraceRow> rows;
+  rows.reserve(state_.Marks.TracedPins.size());
+  for (std::uint32_t i : state_.Marks.TracedPins) {
+    const Pin &p = state_.Pins[i];
+    rows.push_back({i, p.Part.Str() + "." + std::to_string(p.PinNo), p.Probe, p.Side == kTop});
+  }
+  if (!panel_ || !panel_->IsOpen())
+    OpenFind(false); // the board keeps the keyboard
+  panel_->SetTrace(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())), std::move(rows));
+  // The panel's opening narrowed the board: the pin clicked stays in sight.
+  if (clicked) {
+    const Pin &p = state_.Pins[clicked->index];
+    const DrawArea area = UncoveredArea();
+    const std::int32_t x = ToScreen(state_, p.X), y = ToScreen(state_, p.Y);
+    if (x < area.left || x >= area.left + area.width || y < area.top || y >= area.top + area.height)
+      CentreOnBounds(state_, area, Bounds{p.X, p.Y, p.X, p.Y});
+  }
+  canvas_.View().Draw(true);
+}
+
+std::vector<LegendEntry> FindController::FoundRows() const {
+  std::vector<LegendEntry> rows;
+  if (!panel_ || !panel_->IsOpen() || !ResultIsOfThisBoard())
+    return rows;
+  const FindResult &result = panel_->Result();
+  for (int k = 0; k < static_cast<int>(result.rows.size()); ++k) {
+    const std::string line = index_->RowLine(result.rows[static_cast<std::size_t>(k)]);
+    const bool drawn = panel_->RowColor(k) != 0 && panel_->Ticked(k);
+    rows.push_back({drawn ? panel_->RowColor(k) : 0,
+                    QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())), drawn});
+  }
+  return rows;
+}
+
+QString FindController::TracedLine() const {
+  return panel_ && panel_->IsOpen() && !state_.Marks.TracedPins.empty() ? panel_->TraceText() : QString();
+}
+
+} // namespace kelvo

@@ -1,0 +1,102 @@
+// Find and trace on the board: the find panel (Ctrl+F; Ctrl+V opens it with
+// the clipboard's text) docked beside the board, what its rows found ringed
+// over the board in each row's colour, Show fitting it into the visible board
+// area, a row (of the panel, a list or the notes) going to its item, F3 and
+// Shift+F3 stepping through the rows, and the net trace of Ctrl+click. The
+// board's look-ups (FindIndex) are made at their first use after a load.
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "board/BoardState.h"
+#include "notes/NotesStore.h"
+#include "paper/PrintPage.h"
+#include "ui/commands/Guard.h"
+#include "view/Navigation.h"
+#include "view/Pointer.h"
+
+class QMainWindow;
+class QWidget;
+
+namespace kelvo {
+
+class BoardCanvas;
+class Commands;
+class FindIndex;
+class FindPanel;
+struct FindRow;
+
+class FindController : public QObject {
+  Q_OBJECT
+
+public:
+  // The panel docks in `dockHost`, beside the board.
+  FindController(BoardState &state, BoardCanvas &canvas, QMainWindow *dockHost, CommandGuard guard);
+
+  // Find, paste a report, Show, the next and the previous found row.
+  void BindCommands(Commands &commands);
+
+  // Opens the panel, its previous text and rings back; with `focus` the
+  // entry takes the keyboard, its text all selected.
+  void OpenFind(bool focus = true);
+  void PasteIntoFind();
+  // Ctrl+click at a board pixel: the net of the pin there traced, or on
+  // empty board the trace cleared.
+  void TraceAt(QPoint at);
+  // Show: what the panel marks (the ticked rows' items and the traced net),
+  // its side, fitted into the visible board area.
+  void ShowFound();
+  // A row of the panel gone to (see GoTo); its ring keeps its row's colour.
+  void GoToFoundRow(int row);
+  // The next (1) or previous (-1) row of the open panel gone to.
+  void StepRow(int by);
+  // An item found another way (a row of the lists or the notes) gone to as
+  // a found row is: side, centre, zoom, pick, a brief pulse of its ring;
+  // ringed in a colour of its own while it is the chosen one.
+  void GoTo(const FindRow &row);
+  // The net of that name traced, as a Ctrl+click on one of its pins does.
+  void TraceNet(const std::string &net);
+  // The look-ups of the board in memory, made at their first use after a
+  // load.
+  std::shared_ptr<const FindIndex> Index();
+  // A new board: the look-ups are made again; the panel's text, rows and
+  // trace and every mark of them go at once.
+  void BoardChanged();
+
+  // The board area left visible beside the panels: where things are shown.
+  DrawArea UncoveredArea() const;
+  // The panel's rows, each as one line with its colour (not ringed when it
+  // found nothing or is unticked), and the traced net's line: what a page of
+  // the board lists. Empty while the panel is closed.
+  std::vector<LegendEntry> FoundRows() const;
+  QString TracedLine() const;
+  // The panel, made at its first use; null before.
+  FindPanel *Panel() const { return panel_; }
+
+signals:
+  // A found row's item to be noted as checked or repaired.
+  void MarkItem(const NoteItem &item, NoteState state);
+
+private:
+  void MakePanel();
+  bool ResultIsOfThisBoard() const;
+  void TakeFound();
+  void ClearMarks();
+  void GoToItems(const FindRow &row, Color ring);
+  void Trace(const std::string &net, const std::optional<ItemRef> &clicked);
+  std::optional<NoteItem> NoteItemOf(const FindRow &row) const;
+
+  BoardState &state_;
+  BoardCanvas &canvas_;
+  QMainWindow *dockHost_;
+  CommandGuard guard_;
+  FindPanel *panel_ = nullptr;
+  std::shared_ptr<const FindIndex> index_;
+};
+
+} // namespace kelvo
