@@ -475,7 +475,8 @@ BENCHMARK(BM_FindHundredMegabytesOfOneLetterWords)->Unit(benchmark::kMillisecond
 // taken it and painted itself again; the match goes on away from it. The
 // entry shows such a line cut short: laid out whole, it took minutes.
 void BM_FindWindowOneLinePaste(benchmark::State &st) {
-  FindPanel window;
+  FindSession session;
+  FindPanel window(session);
   window.SetIndex(std::make_shared<const FindIndex>(*Copy()));
   window.show();
   QString line = QStringLiteral("GND");

@@ -12,9 +12,10 @@
 #include "paper/Pictures.h"
 #include "platform/AppInfo.h"
 #include "platform/AtomicFile.h"
+#include "platform/EightBitText.h"
 #include "platform/Folders.h"
 #include "search/Find.h"
-#include "ui/panels/find/FindPanel.h"
+#include "search/FindSession.h"
 #include "view/Mapping.h"
 #include "view/StartView.h"
 
@@ -38,10 +39,6 @@ bool ReadReport(const std::string &path, QByteArray &bytes, QString &error) {
     return false;
   }
   return true;
-}
-
-QString Latin1(const std::string &bytes) {
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 } // namespace
@@ -97,25 +94,24 @@ int ExportHeadless(const CommandLine &cl) {
   if (const QString problem = toOutput ? StandardOutputProblem() : TargetProblem(cl.exportPath); !problem.isEmpty())
     return cannotWrite(problem);
 
-  // The report's rows, each in its colour, as the find panel marks them.
-  FindResult found;
+  // The report's rows, each in its colour, as the find panel marks them:
+  // one find session, read here and now.
+  FindSession session;
   std::vector<LegendEntry> rows;
   // The side asked for, else the one with most of what was found.
   SideStr side = cl.side == 'B' ? kBottom : kTop;
   bool missing = false;
   if (marking) {
-    const FindIndex index(*state);
-    found = index.Find(FindTextBytes(text));
-    const std::vector<Color> colors = RowColors(found);
-    state->Marks.Found = FoundGroups(found, colors, {});
-    for (std::size_t k = 0; k < found.rows.size(); ++k) {
-      const FindRow &row = found.rows[k];
-      const bool drawn = colors[k] != 0 && !row.context;
-      rows.push_back({drawn ? colors[k] : 0, Latin1(index.RowLine(row)), drawn});
+    session.SetIndex(std::make_shared<const FindIndex>(*state));
+    session.SetText(FindTextBytes(text));
+    session.MatchNow();
+    state->Marks.Found = session.Groups();
+    for (const FindSession::Line &line : session.Lines())
+      rows.push_back({line.color, Latin1(line.text), line.color != 0});
+    for (const FindRow &row : session.Result().rows)
       missing = missing || row.found.Empty();
-    }
-    if (!cl.sideGiven && !found.all.Empty())
-      side = index.MostlyOn(found.all, kTop);
+    if (!cl.sideGiven && !session.Result().all.Empty())
+      side = session.Index()->MostlyOn(session.Result().all, kTop);
   }
 
   SetStartingView(*state, cl.size.width());
@@ -123,7 +119,7 @@ int ExportHeadless(const CommandLine &cl) {
   font.setPixelSize(13);
   const bool both = cl.side == '2';
   state->CurSide = side; // the caption names the side drawn
-  const FoundItems *focus = marking && !cl.fitBoard ? &found.all : nullptr;
+  const FoundItems *focus = marking && !cl.fitBoard ? &session.Result().all : nullptr;
 
   QByteArray bytes;
   QString error;

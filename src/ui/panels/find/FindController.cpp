@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/EightBitText.h"
 #include "search/Find.h"
 #include "search/GoTo.h"
 #include "ui/canvas/BoardCanvas.h"
@@ -17,8 +18,6 @@
 #include "view/Panes.h"
 
 namespace kelvo {
-
-namespace {} // namespace
 
 FindController::FindController(BoardState &state, BoardCanvas &canvas, QMainWindow *dockHost, CommandGuard guard)
     : QObject(dockHost), state_(state), canvas_(canvas), dockHost_(dockHost), guard_(std::move(guard)) {}
@@ -48,7 +47,7 @@ void FindController::BoardChanged() {
 }
 
 void FindController::MakePanel() {
-  panel_ = new FindPanel(dockHost_);
+  panel_ = new FindPanel(session_, dockHost_);
   auto guarded = [this](auto work) { return [this, work](auto... args) { guard_([&] { work(args...); }); }; };
   connect(panel_, &FindPanel::MarksChanged, this, guarded([this] { TakeFound(); }));
   connect(panel_, &FindPanel::ShowRequested, this, guarded([this] { ShowFound(); }));
@@ -68,9 +67,9 @@ void FindController::MakePanel() {
             ClearMarks();
           }));
   connect(panel_, &FindPanel::MarkRequested, this, [this](int row, NoteState noteState) {
-    if (!ResultIsOfThisBoard() || row < 0 || row >= static_cast<int>(panel_->Result().rows.size()))
+    if (!session_.ResultIsCurrent() || row < 0 || row >= session_.Rows())
       return;
-    if (const std::optional<NoteItem> item = NoteItemOf(panel_->Result().rows[static_cast<std::size_t>(row)]))
+    if (const std::optional<NoteItem> item = NoteItemOf(session_.Result().rows[static_cast<std::size_t>(row)]))
       emit MarkItem(*item, noteState);
   });
   panel_->SetIndex(Index());
@@ -98,16 +97,8 @@ void FindController::PasteIntoFind() {
 
 void FindController::TakeFound() {
   state_.Marks.Found.clear();
-  if (panel_ && panel_->IsOpen() && ResultIsOfThisBoard()) {
-    const FindResult &result = panel_->Result();
-    std::vector<Color> colors;
-    std::vector<bool> ticked;
-    for (int k = 0; k < static_cast<int>(result.rows.size()); ++k) {
-      colors.push_back(panel_->RowColor(k));
-      ticked.push_back(panel_->Ticked(k));
-    }
-    state_.Marks.Found = FoundGroups(result, colors, ticked);
-  }
+  if (panel_ && panel_->IsOpen())
+    state_.Marks.Found = session_.Groups();
   canvas_.View().Draw(true);
 }
 
@@ -121,13 +112,6 @@ void FindController::ClearMarks() {
 
 // With panels docked the board area itself is what they leave free.
 DrawArea FindController::UncoveredArea() const { return canvas_.BoardArea(); }
-
-// What the panel found is used only with the look-ups it was found with,
-// those of the board in memory; a result of another board is never paired
-// with this one's.
-bool FindController::ResultIsOfThisBoard() const {
-  return panel_ && panel_->ResultIndex() && panel_->ResultIndex() == index_.get();
-}
 
 void FindController::ShowFound() {
   if (!panel_ || !panel_->IsOpen())
@@ -149,11 +133,11 @@ void FindController::ShowFound() {
 }
 
 void FindController::GoToFoundRow(int row) {
-  if (!ResultIsOfThisBoard() || row < 0 || row >= static_cast<int>(panel_->Result().rows.size()))
+  if (!session_.ResultIsCurrent() || row < 0 || row >= session_.Rows())
     return;
   // A found row's items wear its own colour: no other ring for them.
   state_.Marks.Chosen = {};
-  GoToItems(panel_->Result().rows[static_cast<std::size_t>(row)], panel_->RowColor(row));
+  GoToItems(session_.Result().rows[static_cast<std::size_t>(row)], session_.RowColor(row));
 }
 
 void FindController::StepRow(int by) {
@@ -271,15 +255,10 @@ void FindController::Trace(const std::string &net, const std::optional<ItemRef> 
 
 std::vector<LegendEntry> FindController::FoundRows() const {
   std::vector<LegendEntry> rows;
-  if (!panel_ || !panel_->IsOpen() || !ResultIsOfThisBoard())
+  if (!panel_ || !panel_->IsOpen())
     return rows;
-  const FindResult &result = panel_->Result();
-  for (int k = 0; k < static_cast<int>(result.rows.size()); ++k) {
-    const std::string line = index_->RowLine(result.rows[static_cast<std::size_t>(k)]);
-    const bool drawn = panel_->RowColor(k) != 0 && panel_->Ticked(k);
-    rows.push_back({drawn ? panel_->RowColor(k) : 0,
-                    QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())), drawn});
-  }
+  for (const FindSession::Line &line : session_.Lines())
+    rows.push_back({line.color, Latin1(line.text), line.color != 0});
   return rows;
 }
 

@@ -16,6 +16,7 @@
 #include "board/BoardState.h"
 #include "notes/NotesStore.h"
 #include "paper/PrintPage.h"
+#include "search/FindSession.h"
 #include "ui/commands/Guard.h"
 #include "view/Navigation.h"
 #include "view/Pointer.h"
@@ -77,6 +78,8 @@ public:
   QString TracedLine() const;
   // The panel, made at its first use; null before.
   FindPanel *Panel() const { return panel_; }
+  // What is found: the text, its rows, their ticks and colours.
+  const FindSession &Session() const { return session_; }
 
 signals:
   // A found row's item to be noted as checked or repaired.
@@ -84,7 +87,6 @@ signals:
 
 private:
   void MakePanel();
-  bool ResultIsOfThisBoard() const;
   void TakeFound();
   void ClearMarks();
   void GoToItems(const FindRow &row, Color ring);
@@ -95,6 +97,7 @@ private:
   BoardCanvas &canvas_;
   QMainWindow *dockHost_;
   CommandGuard guard_;
+  FindSession session_; // declared before the panel that shows it
   FindPanel *panel_ = nullptr;
   std::shared_ptr<const FindIndex> index_;
 };

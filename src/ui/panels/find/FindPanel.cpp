@@ -38,13 +38,6 @@ namespace {
 // back the same way. A character Latin-1 lacks becomes SUB, which no name of
 // a well-formed board holds.
 
-QString Shown(const std::string &bytes) {
-  constexpr std::size_t kLongest = 80; // a word of megabytes stays one row
-  if (bytes.size() <= kLongest)
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  return QString::fromLatin1(bytes.data(), kLongest) + QChar(0x2026);
-}
-
 // The length of the longest line of `text`.
 qsizetype LongestLine(QStringView text) {
   qsizetype longest = 0;
@@ -83,23 +76,6 @@ QString ShortenLongLines(const QString &text) {
   return shown;
 }
 
-// A row's colour as the board shows it: a ring in that colour on black.
-QIcon Swatch(Color color) {
-  static std::map<Color, QIcon> made;
-  if (const auto it = made.find(color); it != made.end())
-    return it->second;
-  QPixmap pixmap(14, 14);
-  pixmap.fill(Qt::black);
-  QPainter p(&pixmap);
-  p.setPen(QPen(QtSurface::ToQColor(color), 2));
-  p.drawEllipse(QRectF(3, 3, 8, 8));
-  p.end();
-  return made.emplace(color, QIcon(pixmap)).first->second;
-}
-
-// The id of the other words' own rows; top-level rows have 0.
-constexpr quintptr kOtherWordRow = 1;
-
 } // namespace
 
 // ---------------------------------------------------------------- entry
@@ -122,195 +98,10 @@ void FindEntry::insertFromMimeData(const QMimeData *source) {
     insertPlainText(text);
 }
 
-// ---------------------------------------------------------------- rows
-
-void FindResultsModel::Set(std::shared_ptr<const FindIndex> index, std::shared_ptr<const FindResult> result) {
-  // The ticks the user left on rows that come again.
-  std::map<std::pair<FindKind, std::string>, bool> before;
-  if (result_)
-    for (std::size_t k = 0; k < result_->rows.size(); ++k)
-      before[{result_->rows[k].kind, result_->rows[k].written}] = ticked_[k] != 0;
-  beginResetModel();
-  index_ = std::move(index);
-  result_ = std::move(result);
-  colors_.clear();
-  ticked_.clear();
-  if (result_) {
-    colors_ = RowColors(*result_);
-    for (const FindRow &row : result_->rows) {
-      const auto it = before.find({row.kind, row.written});
-      ticked_.push_back(it != before.end() ? it->second : !row.context);
-    }
-  }
-  endResetModel();
-}
-
-int FindResultsModel::Rows() const { return result_ ? static_cast<int>(result_->rows.size()) : 0; }
-
-bool FindResultsModel::Ticked(int row) const {
-  return row >= 0 && row < Rows() && ticked_[static_cast<std::size_t>(row)] != 0;
-}
-
-Color FindResultsModel::RowColor(int row) const {
-  return row >= 0 && row < Rows() ? colors_[static_cast<std::size_t>(row)] : 0;
-}
-
-int FindResultsModel::RowOf(const QModelIndex &index) const {
-  if (!index.isValid() || index.internalId() != 0 || index.row() >= Rows())
-    return -1;
-  return index.row();
-}
-
-QModelIndex FindResultsModel::index(int row, int column, const QModelIndex &parent) const {
-  if (row < 0 || column < 0 || column >= 3 || row >= rowCount(parent))
-    return {};
-  return createIndex(row, column, parent.isValid() ? kOtherWordRow : 0);
-}
-
-QModelIndex FindResultsModel::parent(const QModelIndex &child) const {
-  if (!child.isValid() || child.internalId() != kOtherWordRow)
-    return {};
-  return createIndex(Rows(), 0, quintptr{0});
-}
-
-int FindResultsModel::rowCount(const QModelIndex &parent) const {
-  if (!result_)
-    return 0;
-  if (!parent.isValid())
-    return Rows() + (result_->otherWords > 0 ? 1 : 0);
-  // The other words' row opens to the words, and to a count of those too
-  // long or too many to list.
-  if (parent.internalId() != 0 || parent.row() != Rows() || parent.column() != 0)
-    return 0;
-  std::size_t listed = 0;
-  for (const OtherWord &w : result_->others)
-    listed += w.times;
-  return static_cast<int>(result_->others.size()) + (listed < result_->otherWords ? 1 : 0);
-}
-
-int FindResultsModel::columnCount(const QModelIndex &) const { return 3; }
-
-QVariant FindResultsModel::data(const QModelIndex &index, int role) const {
-  if (!index.isValid() || !result_)
-    return {};
-  const int c = index.column();
-  if (index.internalId() == kOtherWordRow) {
-    if (role != Qt::DisplayRole)
-      return {};
-    const auto k = static_cast<std::size_t>(index.row());
-    if (k < result_->others.size()) {
-      const OtherWord &w = result_->others[k];
-      if (c == 0)
-        return Shown(w.word);
-      return c == 2 ? (w.times == 1 ? QStringLiteral("once") : QStringLiteral("%1 times").arg(w.times)) : QString();
-    }
-    std::size_t listed = 0;
-    for (const OtherWord &w : result_->others)
-      listed += w.times;
-    return c == 0 ? QStringLiteral("%1 more not listed").arg(result_->otherWords - listed) : QString();
-  }
-  const auto row = static_cast<std::size_t>(index.row());
-  if (row >= result_->rows.size()) {
-    if (role != Qt::DisplayRole || c != 0)
-      return {};
-    const std::size_t n = result_->otherWords;
-    return QStringLiteral("%1 other word%2").arg(n).arg(n == 1 ? "" : "s");
-  }
-  const FindRow &r = result_->rows[row];
-  switch (role) {
-  case Qt::DisplayRole:
-    if (c == 0)
-      return Shown(r.written);
-    if (c == 1)
-      return QString::fromLatin1(KindName(r.kind));
-    if (!index_)
-      return QString();
-    return Shown(index_->Describe(r));
-  case Qt::CheckStateRole:
-    return c == 0 ? QVariant(ticked_[row] ? Qt::Checked : Qt::Unchecked) : QVariant();
-  case Qt::DecorationRole:
-    return c == 0 && colors_[row] != 0 ? QVariant(Swatch(colors_[row])) : QVariant();
-  case Qt::ToolTipRole:
-    if (r.context)
-      return QStringLiteral("A net named in a longer text: tick it to ring its pins");
-    return QVariant();
-  default:
-    return {};
-  }
-}
-
-bool FindResultsModel::setData(const QModelIndex &index, const QVariant &value, int role) {
-  const int row = RowOf(index);
-  if (role != Qt::CheckStateRole || row < 0 || index.column() != 0)
-    return false;
-  const bool ticked = value.toInt() == Qt::Checked;
-  if ((ticked_[static_cast<std::size_t>(row)] != 0) == ticked)
-    return true;
-  ticked_[static_cast<std::size_t>(row)] = ticked ? 1 : 0;
-  emit dataChanged(index, index, {Qt::CheckStateRole});
-  emit TicksChanged(row);
-  return true;
-}
-
-Qt::ItemFlags FindResultsModel::flags(const QModelIndex &index) const {
-  if (!index.isValid())
-    return Qt::NoItemFlags;
-  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (RowOf(index) >= 0 && index.column() == 0)
-    f |= Qt::ItemIsUserCheckable;
-  return f;
-}
-
-QVariant FindResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
-    return {};
-  static const char *const kTitles[] = {"Item", "Kind", "Found"};
-  return section >= 0 && section < 3 ? QString::fromLatin1(kTitles[section]) : QVariant();
-}
-
-// ---------------------------------------------------------------- trace rows
-
-void TraceRowsModel::Set(std::vector<TraceRow> rows) {
-  beginResetModel();
-  rows_ = std::move(rows);
-  endResetModel();
-}
-
-const TraceRow *TraceRowsModel::Row(int row) const {
-  return row >= 0 && row < static_cast<int>(rows_.size()) ? &rows_[static_cast<std::size_t>(row)] : nullptr;
-}
-
-int TraceRowsModel::rowCount(const QModelIndex &parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
-int TraceRowsModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 3; }
-
-QVariant TraceRowsModel::data(const QModelIndex &index, int role) const {
-  const TraceRow *r = Row(index.row());
-  if (!r || role != Qt::DisplayRole)
-    return {};
-  switch (index.column()) {
-  case 0:
-    return Shown(r->name);
-  case 1:
-    return QString::number(r->probe);
-  default:
-    return r->top ? QStringLiteral("top") : QStringLiteral("bottom");
-  }
-}
-
-QVariant TraceRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
-    return {};
-  static const char *const kTitles[] = {"Pin", "Probe", "Side"};
-  return section >= 0 && section < 3 ? QString::fromLatin1(kTitles[section]) : QVariant();
-}
-
 // ---------------------------------------------------------------- panel
 
-FindPanel::FindPanel(QWidget *parent)
-    : QDockWidget(QStringLiteral("Find"), parent), result_(std::make_shared<const FindResult>()) {
+FindPanel::FindPanel(FindSession &session, QWidget *parent)
+    : QDockWidget(QStringLiteral("Find"), parent), session_(session) {
   setObjectName(QStringLiteral("findPanel"));
   setWindowTitle(QStringLiteral("Find"));
   auto *inside = new QWidget(this);
@@ -333,7 +124,7 @@ FindPanel::FindPanel(QWidget *parent)
   shortenedNote_->setWordWrap(true);
   shortenedNote_->hide();
 
-  model_ = new FindResultsModel(this);
+  model_ = new FindResultsModel(session_, this);
   list_ = new QTreeView(inside);
   list_->setObjectName(QStringLiteral("findResults"));
   list_->setModel(model_);
@@ -446,9 +237,9 @@ FindPanel::FindPanel(QWidget *parent)
     QAction *check = menu.addAction(QStringLiteral("Mark checked"));
     QAction *repair = menu.addAction(QStringLiteral("Mark repaired"));
     QAction *copy = menu.addAction(QStringLiteral("Copy"));
-    go->setEnabled(!result_->rows[static_cast<std::size_t>(row)].found.Empty());
-    check->setEnabled(Markable(row));
-    repair->setEnabled(Markable(row));
+    go->setEnabled(!session_.Result().rows[static_cast<std::size_t>(row)].found.Empty());
+    check->setEnabled(session_.Markable(row));
+    repair->setEnabled(session_.Markable(row));
     QAction *picked = menu.exec(list_->viewport()->mapToGlobal(at));
     if (picked == go)
       emit RowChosen(row);
@@ -471,12 +262,8 @@ FindPanel::FindPanel(QWidget *parent)
 FindPanel::~FindPanel() = default;
 
 void FindPanel::SetIndex(std::shared_ptr<const FindIndex> index) {
-  index_ = std::move(index);
-  // What was found names slots of the board that went: it goes with it, now,
-  // not when the next match comes back.
-  result_ = std::make_shared<const FindResult>();
-  resultIndex_.reset();
-  model_->Set(nullptr, nullptr);
+  session_.SetIndex(std::move(index));
+  model_->Reset();
   SetTrace(QString(), {});
   SetText(QString());
 }
@@ -526,33 +313,20 @@ void FindPanel::SetTrace(const QString &line, std::vector<TraceRow> rows) {
   traceList_->setVisible(!line.isEmpty());
 }
 
-bool FindPanel::Ticked(int row) const { return model_->Ticked(row); }
-
 void FindPanel::SetTicked(int row, bool ticked) {
   model_->setData(model_->index(row, 0), ticked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
   tickClicked_ = false;
 }
 
-Color FindPanel::RowColor(int row) const { return model_->RowColor(row); }
-
 int FindPanel::CurrentRow() const { return model_->RowOf(list_->currentIndex()); }
 
 void FindPanel::Step(int by) {
-  const int rows = model_->Rows();
-  if (rows == 0)
+  const int row = session_.Step(CurrentRow(), by);
+  if (row < 0)
     return;
-  int at = CurrentRow();
-  if (at < 0)
-    at = by > 0 ? -1 : rows;
-  for (int k = 1; k <= rows; ++k) {
-    const int row = ((at + by * k) % rows + rows) % rows;
-    if (!result_->rows[static_cast<std::size_t>(row)].found.Empty() && model_->Ticked(row)) {
-      list_->setCurrentIndex(model_->index(row, 0));
-      list_->scrollTo(model_->index(row, 0));
-      emit RowChosen(row);
-      return;
-    }
-  }
+  list_->setCurrentIndex(model_->index(row, 0));
+  list_->scrollTo(model_->index(row, 0));
+  emit RowChosen(row);
 }
 
 QString FindPanel::SelectedText() const {
@@ -578,25 +352,8 @@ QString FindPanel::SelectedText() const {
   return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-bool FindPanel::Markable(int row) const {
-  if (row < 0 || row >= static_cast<int>(result_->rows.size()))
-    return false;
-  const FindRow &r = result_->rows[static_cast<std::size_t>(row)];
-  switch (r.kind) {
-  case FindKind::Pin:
-    return !r.found.pins.empty();
-  case FindKind::Part:
-    return !r.found.Empty();
-  case FindKind::Probe:
-    return !r.found.nails.empty(); // a note goes on the probe's nail
-  case FindKind::Net:
-    break;
-  }
-  return false;
-}
-
 void FindPanel::UpdateMarkButtons() {
-  const bool markable = Markable(CurrentRow());
+  const bool markable = session_.Markable(CurrentRow());
   checked_->setEnabled(markable);
   repaired_->setEnabled(markable);
 }
@@ -644,59 +401,35 @@ bool FindPanel::eventFilter(QObject *watched, QEvent *e) {
   return QDockWidget::eventFilter(watched, e);
 }
 
-// Every change of the entry or the board starts a new generation; a match
-// runs for one generation at a time, and a newer entry waits for it.
+// Every change of the entry starts a new generation of the session; one
+// match runs at a time, and what it delivers for an older text is dropped
+// and the newest matched next.
 void FindPanel::MatchSoon() {
-  ++generation_;
-  if (running_) {
-    stale_ = true;
-    return;
-  }
+  session_.SetText(FindTextBytes(Text()));
   StartMatch();
 }
 
 void FindPanel::StartMatch() {
-  stale_ = false;
-  if (!index_) {
-    TakeResult(generation_, nullptr, std::make_shared<const FindResult>());
+  std::optional<FindSession::Match> match = session_.NextMatch();
+  if (!match)
     return;
-  }
-  running_ = true;
-  const quint64 generation = generation_;
   QPointer<FindPanel> self(this);
-  // The text goes as it is (shared, not copied); its bytes are made away
-  // from the window too.
-  QThreadPool::globalInstance()->start([self, generation, index = index_, text = Text()] {
-    auto result = std::make_shared<const FindResult>(index->Find(FindTextBytes(text)));
+  FindSession *session = &session_;
+  QThreadPool::globalInstance()->start([self, session, match = std::move(*match)] {
+    std::shared_ptr<const FindResult> result = match.Run();
     QMetaObject::invokeMethod(
         qApp,
-        [self, generation, index, result] {
-          if (self)
-            self->TakeResult(generation, index, result);
+        [self, session, match, result] {
+          if (!self)
+            return;
+          if (session->Deliver(match.generation, match.index, result)) {
+            self->model_->Reset();
+            emit self->MarksChanged();
+          }
+          self->StartMatch();
         },
         Qt::QueuedConnection);
   });
-}
-
-void FindPanel::TakeResult(quint64 generation, std::shared_ptr<const FindIndex> index,
-                           std::shared_ptr<const FindResult> result) {
-  running_ = false;
-  if (generation == generation_) {
-    result_ = std::move(result);
-    resultIndex_ = std::move(index);
-    model_->Set(resultIndex_, result_);
-    emit MarksChanged();
-  }
-  if (stale_ || generation != generation_)
-    StartMatch();
-}
-
-std::string FindTextBytes(const QString &text) {
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(text.size()));
-  for (QChar c : text)
-    bytes.push_back(c.unicode() <= 0xFF ? static_cast<char>(c.unicode()) : '\x1A');
-  return bytes;
 }
 
 } // namespace kelvo

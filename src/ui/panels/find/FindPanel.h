@@ -35,7 +35,10 @@
 
 #include "board/BoardState.h"
 #include "notes/NotesStore.h"
+#include "platform/EightBitText.h"
 #include "search/Find.h"
+#include "search/FindSession.h"
+#include "ui/panels/find/FindRows.h"
 
 class QLabel;
 class QMimeData;
@@ -44,13 +47,6 @@ class QTableView;
 class QTreeView;
 
 namespace kelvo {
-
-// Text as the matcher reads it: one byte a character, Latin-1; a character
-// beyond it stands as a byte that names nothing.
-std::string FindTextBytes(const QString &text);
-
-class FindResultsModel;
-class TraceRowsModel;
 
 // Lines up to this many characters are shown as they are.
 inline constexpr qsizetype kLongestShownLine = 2000;
@@ -72,24 +68,19 @@ private:
   std::function<void(const QString &)> paste_;
 };
 
-// A pin of the traced net, as its row shows it.
-struct TraceRow {
-  std::uint32_t pin = 0; // its slot
-  std::string name;      // "U9.42"
-  std::uint32_t probe = 0;
-  bool top = true;
-};
-
 class FindPanel : public QDockWidget {
   Q_OBJECT
 
 public:
-  explicit FindPanel(QWidget *parent = nullptr);
+  // Shows `session`, which outlives the panel; the panel keeps none of its
+  // state.
+  explicit FindPanel(FindSession &session, QWidget *parent = nullptr);
   ~FindPanel() override;
 
   // The board to match against; null while no board is loaded. A new board
   // empties the entry, the rows and the trace.
   void SetIndex(std::shared_ptr<const FindIndex> index);
+  const FindSession &Session() const { return session_; }
 
   // Replaces the entry's text (a paste on the board does this); lines too
   // long to show are shown shortened.
@@ -109,18 +100,15 @@ public:
   void SetTrace(const QString &line, std::vector<TraceRow> rows);
   QString TraceText() const;
 
-  // What the entry found last: its rows and everything together, and the
-  // look-ups of the board it was found on (null for none). A new board drops
-  // both at once: their slots name items of the board that went.
-  const FindResult &Result() const { return *result_; }
-  const FindIndex *ResultIndex() const { return resultIndex_.get(); }
+  // What the session found last, as the rows show it.
+  const FindResult &Result() const { return session_.Result(); }
   // True while a match of the entry is still under way.
-  bool Matching() const { return running_; }
+  bool Matching() const { return session_.Matching(); }
 
-  // A row's tick box, and its colour (0 for a row that found nothing).
-  bool Ticked(int row) const;
+  // A row's tick box, as a click on it sets it; its colour.
+  bool Ticked(int row) const { return session_.Ticked(row); }
   void SetTicked(int row, bool ticked);
-  Color RowColor(int row) const;
+  Color RowColor(int row) const { return session_.RowColor(row); }
   // The row gone to last or selected; -1 for none.
   int CurrentRow() const;
   // Goes to the next (1) or previous (-1) row after the current one that
@@ -155,10 +143,10 @@ private:
   void Paste(const QString &text);
   void MatchSoon();
   void StartMatch();
-  void TakeResult(quint64 generation, std::shared_ptr<const FindIndex> index, std::shared_ptr<const FindResult> result);
   void Choose(const QModelIndex &index);
   void UpdateMarkButtons();
-  bool Markable(int row) const;
+
+  FindSession &session_;
 
   FindEntry *entry_ = nullptr;
   QLabel *shortenedNote_ = nullptr;
@@ -173,68 +161,8 @@ private:
   QPushButton *clear_ = nullptr;
 
   QString full_; // the whole text while the entry shows it shortened; null otherwise
-  std::shared_ptr<const FindIndex> index_;
-  std::shared_ptr<const FindResult> result_;
-  std::shared_ptr<const FindIndex> resultIndex_;
-  quint64 generation_ = 0; // of the text and board; a result of an older one is dropped
-  bool running_ = false;
-  bool stale_ = false; // the entry changed while a match ran
   bool open_ = false;
   bool tickClicked_ = false; // the press in the list ticked a box rather than chose a row
-};
-
-// The rows of the find panel: the item as written with its tick box and
-// colour, its kind, what it found; then a last row that counts the words
-// that named nothing and opens to list them.
-class FindResultsModel : public QAbstractItemModel {
-  Q_OBJECT
-
-public:
-  using QAbstractItemModel::QAbstractItemModel;
-
-  // A new result: colours by row, ticks as the rows of the last result with
-  // the same kind and spelling had them (unticked for context, else ticked).
-  void Set(std::shared_ptr<const FindIndex> index, std::shared_ptr<const FindResult> result);
-  bool Ticked(int row) const;
-  Color RowColor(int row) const;
-  // The result row at a top-level index; -1 for the other words and theirs.
-  int RowOf(const QModelIndex &index) const;
-  int Rows() const; // result rows
-
-  QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
-  QModelIndex parent(const QModelIndex &child) const override;
-  int rowCount(const QModelIndex &parent = {}) const override;
-  int columnCount(const QModelIndex &parent = {}) const override;
-  QVariant data(const QModelIndex &index, int role) const override;
-  bool setData(const QModelIndex &index, const QVariant &value, int role) override;
-  Qt::ItemFlags flags(const QModelIndex &index) const override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-signals:
-  void TicksChanged(int row);
-
-private:
-  std::shared_ptr<const FindIndex> index_;
-  std::shared_ptr<const FindResult> result_;
-  std::vector<Color> colors_;
-  std::vector<char> ticked_;
-};
-
-// The pins of the traced net: "U9.42", its probe, its side.
-class TraceRowsModel : public QAbstractTableModel {
-public:
-  using QAbstractTableModel::QAbstractTableModel;
-
-  void Set(std::vector<TraceRow> rows);
-  const TraceRow *Row(int row) const;
-
-  int rowCount(const QModelIndex &parent = {}) const override;
-  int columnCount(const QModelIndex &parent = {}) const override;
-  QVariant data(const QModelIndex &index, int role) const override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-  std::vector<TraceRow> rows_;
 };
 
 } // namespace kelvo
