@@ -276,7 +276,7 @@ void CheckNailSpacing(const BoardState &s, CheckResult &r) {
   }
 }
 
-// Parts by name, the pins of each; names in natural order.
+// Parts by name, the pins of each; names in the order first met.
 struct PartPins {
   std::vector<std::string_view> names;
   std::unordered_map<std::string_view, std::vector<std::uint32_t>> pins;
@@ -291,19 +291,28 @@ struct PartPins {
         names.push_back(name);
       list.push_back(i);
     }
-    std::sort(names.begin(), names.end(), [](std::string_view a, std::string_view b) { return NaturalLess(a, b); });
   }
 };
 
+std::size_t PinsOn(const BoardState &s, const std::vector<std::uint32_t> &pins, const SideStr &side) {
+  return static_cast<std::size_t>(
+      std::count_if(pins.begin(), pins.end(), [&](std::uint32_t p) { return s.Pins[p].Side == side; }));
+}
+
 void CheckParts(const BoardState &s, const PartPins &parts, CheckResult &r) {
+  // Only the parts found are put in order: sorting every name costs more
+  // than the check.
+  std::vector<std::string_view> found;
   for (std::string_view name : parts.names) {
     const std::vector<std::uint32_t> &pins = parts.pins.at(name);
-    std::size_t top = 0, bottom = 0;
-    for (std::uint32_t p : pins) {
-      top += s.Pins[p].Side == kTop ? 1 : 0;
-      bottom += s.Pins[p].Side == kBottom ? 1 : 0;
-    }
-    if (top == 0 || bottom == 0 || !Listed(r, CheckKind::PartOnBothSides))
+    if (PinsOn(s, pins, kTop) > 0 && PinsOn(s, pins, kBottom) > 0)
+      found.push_back(name);
+  }
+  std::sort(found.begin(), found.end(), [](std::string_view a, std::string_view b) { return NaturalLess(a, b); });
+  for (std::string_view name : found) {
+    const std::vector<std::uint32_t> &pins = parts.pins.at(name);
+    const std::size_t top = PinsOn(s, pins, kTop), bottom = PinsOn(s, pins, kBottom);
+    if (!Listed(r, CheckKind::PartOnBothSides))
       continue;
     Finding f;
     f.kind = CheckKind::PartOnBothSides;
@@ -321,25 +330,30 @@ void CheckParts(const BoardState &s, const PartPins &parts, CheckResult &r) {
 // probed from below. Parts with no pins at all (holes, heat sinks) are
 // left alone.
 void CheckBoxes(const BoardState &s, const PartPins &parts, CheckResult &r) {
-  std::vector<std::uint32_t> boxes;
-  for (std::uint32_t i = 1; i <= s.PartCount; ++i)
-    if (parts.pins.count(s.Parts[i].Name.View()))
-      boxes.push_back(i);
-  std::stable_sort(boxes.begin(), boxes.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return NaturalLess(s.Parts[a].Name.View(), s.Parts[b].Name.View());
-  });
-  for (std::uint32_t i : boxes) {
+  std::vector<std::uint32_t> found;
+  for (std::uint32_t i = 1; i <= s.PartCount; ++i) {
     const PartBox &b = s.Parts[i];
-    const std::vector<std::uint32_t> &pins = parts.pins.at(b.Name.View());
+    const auto it = parts.pins.find(b.Name.View());
+    if (it == parts.pins.end())
+      continue;
     const double mx = std::max(std::fabs(b.X2 - b.X1) / 2, kNailMarkerWorld);
     const double my = std::max(std::fabs(b.Y2 - b.Y1) / 2, kNailMarkerWorld);
     const double left = std::min(b.X1, b.X2) - mx, right = std::max(b.X1, b.X2) + mx;
     const double top = std::min(b.Y1, b.Y2) - my, bottom = std::max(b.Y1, b.Y2) + my;
-    const bool held = std::any_of(pins.begin(), pins.end(), [&](std::uint32_t p) {
+    const bool held = std::any_of(it->second.begin(), it->second.end(), [&](std::uint32_t p) {
       return s.Pins[p].X >= left && s.Pins[p].X <= right && s.Pins[p].Y >= top && s.Pins[p].Y <= bottom;
     });
-    if (held || !Listed(r, CheckKind::BoxWithoutPin))
+    if (!held)
+      found.push_back(i);
+  }
+  std::stable_sort(found.begin(), found.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return NaturalLess(s.Parts[a].Name.View(), s.Parts[b].Name.View());
+  });
+  for (std::uint32_t i : found) {
+    if (!Listed(r, CheckKind::BoxWithoutPin))
       continue;
+    const PartBox &b = s.Parts[i];
+    const std::vector<std::uint32_t> &pins = parts.pins.at(b.Name.View());
     Finding f;
     f.kind = CheckKind::BoxWithoutPin;
     f.text = "The " + std::string(SideWord(b.Side)) + " box of " + Shown(b.Name.View()) + " holds none of its " +
