@@ -188,13 +188,17 @@ BoardDescription MakeFullCapacityBoard() {
   BoardDescription b;
   b.BaseScale = 14000;
   const double left = 500, top = 600;
+  // Wired as a fixture is: each probe on one net (pins i and i + 13000 share
+  // probe and net), each part's four pins on one side, every nail wired.
   for (std::size_t i = 0; i < kPinCapacity; ++i) {
     const char *side = i % 2 ? "B" : "T";
-    const double x = left + static_cast<double>((i / 2) % 130) * 115;
-    const double y = top + static_cast<double>((i / 2) / 130) * 78;
-    const std::string part = std::string("U").append(std::to_string(i / 4 + 1));
-    b.Pins.push_back(MakePin(part.c_str(), static_cast<std::uint16_t>(i % 4 + 1), x, y, side,
-                             ("NET" + std::to_string(i % 9000)).c_str(), static_cast<std::uint32_t>(i % 13000 + 1),
+    const std::size_t spot = i / 2; // the top and the bottom pin of a spot share it
+    const double x = left + static_cast<double>(spot % 130) * 115;
+    const double y = top + static_cast<double>(spot / 130) * 78;
+    const std::string part = std::string("U").append(std::to_string(spot / 4 * 2 + i % 2 + 1));
+    const std::size_t probe = i % kNailCapacity;
+    b.Pins.push_back(MakePin(part.c_str(), static_cast<std::uint16_t>(spot % 4 + 1), x, y, side,
+                             ("NET" + std::to_string(probe % 9000)).c_str(), static_cast<std::uint32_t>(probe + 1),
                              i % 50 == 0 ? 13 : 1));
   }
   for (std::size_t i = 0; i < kNailCapacity; ++i) {
@@ -202,16 +206,31 @@ BoardDescription MakeFullCapacityBoard() {
     b.Nails.push_back(
         MakeNail(static_cast<std::uint16_t>(i + 1), p.X + 30, p.Y + 30, i % 2 ? "B" : "T", i % 40 == 0 ? 17 : 1));
   }
+  // Two boxes a part, each over one of its pins on the part's side.
   for (std::size_t i = 0; i < kPartCapacity; ++i) {
-    const Pin &p = b.Pins[i * 2];
-    b.Parts.push_back(MakePart(p.Part.Str().c_str(), p.X - 10, p.Y - 20, p.X + 60, p.Y + 20, i % 2 ? "B" : "T",
+    const Pin &p = b.Pins[i * 2 + i % 2];
+    b.Parts.push_back(MakePart(p.Part.Str().c_str(), p.X - 10, p.Y - 20, p.X + 60, p.Y + 20, p.Side.Str().c_str(),
                                i % 30 == 0 ? 16 : 3));
   }
-  b.Outline.push_back(MakeOutlinePoint(left, top, "T"));
-  b.Outline.push_back(MakeOutlinePoint(left, top, "B"));
+  // Each side's outline: a rectangle around every item, walked in 99 steps
+  // from its start point back to it.
+  const double x0 = 400, y0 = 500, width = 15200, height = 8000;
+  b.Outline.push_back(MakeOutlinePoint(x0, y0, "T"));
+  b.Outline.push_back(MakeOutlinePoint(x0, y0, "B"));
+  constexpr std::size_t kSteps = (kOutlineCapacity - 2) / 2;
   for (std::size_t i = 2; i < kOutlineCapacity; ++i) {
-    const double t = static_cast<double>(i) / kOutlineCapacity;
-    b.Outline.push_back(MakeOutlinePoint(left + 15000 * t, top + (i % 2) * 7800, i % 2 ? "B" : "T"));
+    double d = static_cast<double>((i - 2) / 2 + 1) / kSteps * 2 * (width + height);
+    double x = x0, y = y0;
+    if (d <= width) {
+      x += d;
+    } else if ((d -= width) <= height) {
+      x += width, y += d;
+    } else if ((d -= height) <= width) {
+      x += width - d, y += height;
+    } else {
+      y += height - (d - width);
+    }
+    b.Outline.push_back(MakeOutlinePoint(x, y, i % 2 ? "B" : "T"));
   }
   return b;
 }

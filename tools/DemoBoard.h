@@ -13,7 +13,8 @@ namespace kelvo {
 BoardDescription MakeDemoBoard();
 
 // Every array at its capacity: 26000 pins, 13000 nails, 13000 boxes and 200
-// outline points, spread over both sides.
+// outline points, spread over both sides and wired as a fixture is (each
+// probe on one net, each part on one side, a closed outline per side).
 BoardDescription MakeFullCapacityBoard();
 
 // A small board for the end-to-end tests, laid out so that at Scale 10240
