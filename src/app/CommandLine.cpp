@@ -79,6 +79,14 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
   };
   if (!parser.parse(args))
     return fail(parser.errorText());
+  // An option that takes one value given twice is a mistake, not a choice
+  // of the last: a script that asks for two things must not get one.
+  for (const QCommandLineOption *once : {&exportTo, &side, &size, &report, &find, &fit}) {
+    const QString name = once->names().front();
+    if (parser.values(name).size() > 1)
+      return fail(
+          QStringLiteral("--%1 was given %2 times; it takes one value").arg(name).arg(parser.values(name).size()));
+  }
   if (parser.isSet(help)) {
     cl.action = CommandLine::Action::Help;
     cl.text = HelpText(parser);

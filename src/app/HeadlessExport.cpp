@@ -14,34 +14,13 @@
 #include "platform/AtomicFile.h"
 #include "platform/EightBitText.h"
 #include "platform/Folders.h"
+#include "platform/ReportFile.h"
 #include "search/Find.h"
 #include "search/FindSession.h"
 #include "view/Mapping.h"
 #include "view/StartView.h"
 
 namespace kelvo {
-
-namespace {
-
-// The report's bytes: a file, or with "-" all of standard input. False, with
-// the reason, when it cannot be read.
-bool ReadReport(const std::string &path, QByteArray &bytes, QString &error) {
-  QFile file;
-  const bool opened = path == "-" ? file.open(stdin, QIODevice::ReadOnly)
-                                  : (file.setFileName(QFile::decodeName(path.c_str())), file.open(QIODevice::ReadOnly));
-  if (!opened) {
-    error = file.errorString();
-    return false;
-  }
-  bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    error = file.errorString();
-    return false;
-  }
-  return true;
-}
-
-} // namespace
 
 int ExportHeadless(const CommandLine &cl) {
   // What to mark is read first: a wrong report is the caller's mistake,
@@ -50,7 +29,7 @@ int ExportHeadless(const CommandLine &cl) {
   if (cl.report) {
     QByteArray bytes;
     QString error;
-    if (!ReadReport(*cl.report, bytes, error)) {
+    if (ReadReportFile(*cl.report, bytes, error) != ReportRead::Read) {
       std::fprintf(stderr, "kelvo: cannot read the report %s: %s\n",
                    *cl.report == "-" ? "on standard input" : cl.report->c_str(), error.toLocal8Bit().constData());
       return kExportMisuse;

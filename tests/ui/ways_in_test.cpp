@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QMimeData>
 #include <QProcess>
 #include <QSettings>
@@ -124,6 +125,13 @@ private slots:
                               << "--side takes T, B or both, not \"X\"";
     QTest::newRow("--size 10x10") << QStringList{"--export", "o.png", "--size", "10x10"} << int(A::Error)
                                   << QByteArray() << "--size takes WxH from 64x64 to 16384x16384, not \"10x10\"";
+    QTest::newRow("--find twice") << QStringList{"b", "--export", "o.png", "--find", "R999", "--find", "U1.3"}
+                                  << int(A::Error) << QByteArray() << "--find was given 2 times; it takes one value";
+    QTest::newRow("--export twice") << QStringList{"--export", "a.png", "--export", "b.png"} << int(A::Error)
+                                    << QByteArray() << "--export was given 2 times; it takes one value";
+    QTest::newRow("--report three times")
+        << QStringList{"--export", "a.png", "--report", "a", "--report", "b", "--report", "c"} << int(A::Error)
+        << QByteArray() << "--report was given 3 times; it takes one value";
     QTest::newRow("--export without a name")
         << QStringList{"--export"} << int(A::Error) << QByteArray() << "Missing value after '--export'.";
   }
@@ -156,6 +164,31 @@ private slots:
     QVERIFY(!marked.sideGiven && marked.fitBoard);
     QCOMPARE(marked.report.value_or(""), std::string("-"));
     QCOMPARE(marked.find, QStringLiteral("U9.42 \u00C4")); // the shell's bytes read as UTF-8
+  }
+
+  // Whatever --help offers, the manual page tells; and it names each exit
+  // status the headless runs give.
+  void everyOptionOfTheSummaryIsInTheManualPage() {
+    QFile page(QStringLiteral(KELVO_SOURCE_DIR "/data/kelvo.1.in"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString manual = QString::fromUtf8(page.readAll());
+    const CommandLine help = Parse({"--help"});
+    static const QRegularExpression kOption(QStringLiteral("--([a-z][a-z-]*)"));
+    QStringList options;
+    for (const QRegularExpressionMatch &m : kOption.globalMatch(help.text))
+      if (!options.contains(m.captured(1)))
+        options << m.captured(1);
+    QVERIFY2(options.size() >= 9, qPrintable(options.join(u' ')));
+    for (const QString &option : options) {
+      const QString roff = QStringLiteral("\\-\\-") + option;
+      QVERIFY2(manual.contains(QStringLiteral(".B ") + roff) || manual.contains(QStringLiteral(".BI ") + roff) ||
+                   manual.contains(QStringLiteral(".BR ") + roff),
+               qPrintable(QStringLiteral("--%1 has no entry in the manual page").arg(option)));
+    }
+    for (const char *status : {"0", "1", "2", "3"})
+      QVERIFY2(manual.contains(QStringLiteral(".SH EXIT STATUS")) &&
+                   manual.section(QStringLiteral(".SH EXIT STATUS"), 1).contains(QStringLiteral(".B ") + status),
+               status);
   }
 
   // The program itself, with no display: what it prints and how it ends.
