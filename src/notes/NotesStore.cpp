@@ -40,7 +40,7 @@ Note NoteFrom(const QSqlQuery &q) {
   n.item.side = q.value(4).toString().toStdString();
   const int state = q.value(5).toInt();
   n.state = state == 1 ? NoteState::Checked : state == 2 ? NoteState::Repaired : NoteState::Open;
-  n.text = q.value(6).toString();
+  n.text = RecordsDatabase::FromFreeText(q.value(6));
   n.written = QDateTime::fromMSecsSinceEpoch(q.value(7).toLongLong());
   n.author = q.value(8).toString();
   n.version = q.value(9).toLongLong();
@@ -48,12 +48,13 @@ Note NoteFrom(const QSqlQuery &q) {
 }
 
 // The note `id` as it is stored now, inside the caller's transaction.
-std::optional<Note> Stored(QSqlDatabase &db, std::int64_t id, QString &why) {
+std::optional<Note> Stored(RecordsDatabase &records, std::int64_t id, QString &why) {
+  QSqlDatabase db = records.Db();
   QSqlQuery q(db);
   q.prepare(QStringLiteral("SELECT %1 FROM notes WHERE id = ?").arg(QLatin1String(kColumns)));
   q.addBindValue(static_cast<qlonglong>(id));
   if (!q.exec()) {
-    why = PlainWhy(q.lastError());
+    why = records.Why(q.lastError());
     return std::nullopt;
   }
   if (!q.next())
@@ -104,7 +105,7 @@ QString NotesStore::Path() const { return db_->Where(); }
 bool NotesStore::ReadOnly() const { return db_->ReadOnly(); }
 
 std::unique_ptr<NotesStore> NotesStore::Open(const QString &path, QString &why, QString *note) {
-  std::shared_ptr<RecordsDatabase> db = RecordsDatabase::OpenFile(path, why, note);
+  std::shared_ptr<RecordsDatabase> db = RecordsDatabase::Open(path, why, note);
   if (!db)
     return nullptr;
   return std::make_unique<NotesStore>(std::move(db));
@@ -115,13 +116,15 @@ bool NotesStore::CreateAtVersion(const QString &path, int version, QString &why)
 }
 
 std::optional<std::vector<Note>> NotesStore::Notes(const QString &board, QString &why) {
+  if (!db_->Usable(why))
+    return std::nullopt;
   QSqlDatabase db = db_->Db();
   QSqlQuery q(db);
   q.prepare(QStringLiteral("SELECT %1 FROM notes WHERE board = ? ORDER BY written DESC, id DESC")
                 .arg(QLatin1String(kColumns)));
   q.addBindValue(board);
   if (!q.exec()) {
-    why = PlainWhy(q.lastError());
+    why = db_->Why(q.lastError());
     return std::nullopt;
   }
   std::vector<Note> notes;
@@ -133,9 +136,11 @@ std::optional<std::vector<Note>> NotesStore::Notes(const QString &board, QString
 SaveResult NotesStore::Save(const QString &board, const QString &folder, Note &note) {
   if (db_->ReadOnly())
     return Failure(QStringLiteral("%1 can only be read").arg(db_->Where()));
+  if (QString why; !db_->Usable(why))
+    return Failure(why);
   QSqlDatabase db = db_->Db();
   if (!db.transaction())
-    return Failure(PlainWhy(db.lastError()));
+    return Failure(db_->Why(db.lastError()));
   const QDateTime now = QDateTime::currentDateTime();
   const QString author = AccountName();
   auto fail = [&](const QString &why) {
@@ -149,16 +154,16 @@ SaveResult NotesStore::Save(const QString &board, const QString &folder, Note &n
     q.prepare(QStringLiteral("UPDATE notes SET state = ?, text = ?, written = ?, author = ?, version = version + 1 "
                              "WHERE id = ? AND version = ?"));
     q.addBindValue(static_cast<int>(note.state));
-    q.addBindValue(Text(note.text));
+    q.addBindValue(db_->FreeText(note.text));
     q.addBindValue(now.toMSecsSinceEpoch());
     q.addBindValue(Text(author));
     q.addBindValue(static_cast<qlonglong>(note.id));
     q.addBindValue(static_cast<qlonglong>(note.version));
     if (!q.exec())
-      return fail(PlainWhy(q.lastError()));
+      return fail(db_->Why(q.lastError()));
     if (q.numRowsAffected() == 0) {
       QString why;
-      std::optional<Note> theirs = Stored(db, note.id, why);
+      std::optional<Note> theirs = Stored(*db_, note.id, why);
       if (!why.isEmpty())
         return fail(why);
       if (theirs) {
@@ -179,19 +184,19 @@ SaveResult NotesStore::Save(const QString &board, const QString &folder, Note &n
   if (id == 0) {
     QSqlQuery insert(db);
     insert.prepare(QStringLiteral("INSERT INTO notes(board, item_kind, item_part, item_number, item_side, state, "
-                                  "text, written, author, version) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"));
+                                  "text, written, author, version) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, 1) RETURNING id"));
     insert.addBindValue(board);
     insert.addBindValue(static_cast<int>(note.item.kind));
     insert.addBindValue(Blob(note.item.part));
     insert.addBindValue(static_cast<qlonglong>(note.item.number));
     insert.addBindValue(Text(QString::fromStdString(note.item.side)));
     insert.addBindValue(static_cast<int>(note.state));
-    insert.addBindValue(Text(note.text));
+    insert.addBindValue(db_->FreeText(note.text));
     insert.addBindValue(now.toMSecsSinceEpoch());
     insert.addBindValue(Text(author));
-    if (!insert.exec())
-      return fail(PlainWhy(insert.lastError()));
-    id = insert.lastInsertId().toLongLong();
+    if (!insert.exec() || !insert.next())
+      return fail(db_->Why(insert.lastError()));
+    id = insert.value(0).toLongLong();
   }
   // Where the board was seen, after the note: it goes with the note or not at all.
   QSqlQuery seen(db);
@@ -201,9 +206,11 @@ SaveResult NotesStore::Save(const QString &board, const QString &folder, Note &n
   seen.addBindValue(Blob(folder.toUtf8().toStdString()));
   seen.addBindValue(now.toMSecsSinceEpoch());
   if (!seen.exec())
-    return fail(PlainWhy(seen.lastError()));
+    return fail(db_->Why(seen.lastError()));
+  if (QString why; !db_->CountChange(why))
+    return fail(why);
   if (!db.commit())
-    return fail(PlainWhy(db.lastError()));
+    return fail(db_->Why(db.lastError()));
   note.id = id;
   note.version = version;
   note.written = now;
@@ -216,26 +223,27 @@ SaveResult NotesStore::Save(const QString &board, const QString &folder, Note &n
 SaveResult NotesStore::Remove(const Note &note) {
   if (db_->ReadOnly())
     return Failure(QStringLiteral("%1 can only be read").arg(db_->Where()));
+  if (QString why; !db_->Usable(why))
+    return Failure(why);
   QSqlDatabase db = db_->Db();
   if (!db.transaction())
-    return Failure(PlainWhy(db.lastError()));
+    return Failure(db_->Why(db.lastError()));
+  auto fail = [&](const QString &why) {
+    db.rollback();
+    return Failure(why);
+  };
   QSqlQuery q(db);
   q.prepare(QStringLiteral("DELETE FROM notes WHERE id = ? AND version = ?"));
   q.addBindValue(static_cast<qlonglong>(note.id));
   q.addBindValue(static_cast<qlonglong>(note.version));
-  if (!q.exec()) {
-    const QString why = PlainWhy(q.lastError());
-    db.rollback();
-    return Failure(why);
-  }
+  if (!q.exec())
+    return fail(db_->Why(q.lastError()));
   SaveResult r;
   if (q.numRowsAffected() == 0) {
     QString why;
-    r.theirs = Stored(db, note.id, why);
-    if (!why.isEmpty()) {
-      db.rollback();
-      return Failure(why);
-    }
+    r.theirs = Stored(*db_, note.id, why);
+    if (!why.isEmpty())
+      return fail(why);
     if (r.theirs) {
       db.rollback();
       r.status = SaveResult::Status::Conflict;
@@ -243,11 +251,10 @@ SaveResult NotesStore::Remove(const Note &note) {
       return r;
     }
   }
-  if (!db.commit()) {
-    const QString why = PlainWhy(db.lastError());
-    db.rollback();
-    return Failure(why);
-  }
+  if (QString why; !db_->CountChange(why))
+    return fail(why);
+  if (!db.commit())
+    return fail(db_->Why(db.lastError()));
   r.status = SaveResult::Status::Saved;
   return r;
 }
@@ -259,19 +266,19 @@ bool NotesStore::Save(const QString &board, const QString &folder, Note &note, Q
 }
 
 bool NotesStore::Delete(std::int64_t id, QString &why) {
-  if (db_->ReadOnly()) {
-    why = QStringLiteral("%1 can only be read").arg(db_->Where());
-    return false;
+  // Whatever version it is at now.
+  Note stored;
+  stored.id = id;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const SaveResult r = Remove(stored);
+    if (r.status != SaveResult::Status::Conflict) {
+      why = r.why;
+      return r.Saved();
+    }
+    stored.version = r.theirs->version;
   }
-  QSqlDatabase db = db_->Db();
-  QSqlQuery q(db);
-  q.prepare(QStringLiteral("DELETE FROM notes WHERE id = ?"));
-  q.addBindValue(static_cast<qlonglong>(id));
-  if (!q.exec()) {
-    why = PlainWhy(q.lastError());
-    return false;
-  }
-  return true;
+  why = QStringLiteral("the note keeps being changed by another station");
+  return false;
 }
 
 QString BoardDigest(const std::string &folder, QString &why) {

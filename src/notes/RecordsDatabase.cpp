@@ -20,21 +20,50 @@ namespace kelvo {
 namespace {
 
 // The steps from one version of the schema to the next; step k brings a
-// database of version k - 1 to version k.
+// database of version k - 1 to version k. The same steps on both back ends:
+// {ID}, {INT64}, {BLOB} and {LONGTEXT} are each back end's words for an
+// identity key, a 64-bit integer, bytes and free text (PostgreSQL's text
+// cannot hold NUL, so free text is kept there as UTF-8 bytes).
 const std::vector<std::vector<const char *>> &Migrations() {
   static const std::vector<std::vector<const char *>> steps = {
       // 1: the notes themselves.
-      {"CREATE TABLE notes(id INTEGER PRIMARY KEY AUTOINCREMENT, board TEXT NOT NULL, item_kind INTEGER NOT NULL, "
-       "item_part BLOB NOT NULL, item_number INTEGER NOT NULL, item_side TEXT NOT NULL, state INTEGER NOT NULL, "
-       "text TEXT NOT NULL, written INTEGER NOT NULL)",
+      {"CREATE TABLE notes(id {ID}, board TEXT NOT NULL, item_kind INTEGER NOT NULL, "
+       "item_part {BLOB} NOT NULL, item_number {INT64} NOT NULL, item_side TEXT NOT NULL, state INTEGER NOT NULL, "
+       "text {LONGTEXT} NOT NULL, written {INT64} NOT NULL)",
        "CREATE INDEX notes_by_board ON notes(board, written)"},
       // 2: who wrote a note, and where each board was last seen.
       {"ALTER TABLE notes ADD COLUMN author TEXT NOT NULL DEFAULT ''",
-       "CREATE TABLE boards(board TEXT PRIMARY KEY, folder BLOB NOT NULL, seen INTEGER NOT NULL)"},
+       "CREATE TABLE boards(board TEXT PRIMARY KEY, folder {BLOB} NOT NULL, seen {INT64} NOT NULL)"},
       // 3: a version per note, so that a save over a change not seen is refused.
-      {"ALTER TABLE notes ADD COLUMN version INTEGER NOT NULL DEFAULT 1"},
+      {"ALTER TABLE notes ADD COLUMN version {INT64} NOT NULL DEFAULT 1"},
+      // 4: units (a board design and a serial), each test's log, the rows
+      // found with their states; a counter of changes for other stations.
+      {"CREATE TABLE units(id {ID}, board TEXT NOT NULL, serial TEXT NOT NULL, first_seen {INT64} NOT NULL, "
+       "last_seen {INT64} NOT NULL, station TEXT NOT NULL, technician TEXT NOT NULL, tests INTEGER NOT NULL, "
+       "version {INT64} NOT NULL, UNIQUE(board, serial))",
+       "CREATE INDEX units_by_board ON units(board, last_seen)",
+       "CREATE TABLE unit_tests(unit {INT64} NOT NULL REFERENCES units(id) ON DELETE CASCADE, number INTEGER NOT NULL, "
+       "taken {INT64} NOT NULL, station TEXT NOT NULL, technician TEXT NOT NULL, log {LONGTEXT} NOT NULL, "
+       "PRIMARY KEY(unit, number))",
+       "CREATE TABLE unit_rows(id {ID}, unit {INT64} NOT NULL REFERENCES units(id) ON DELETE CASCADE, "
+       "item_kind INTEGER NOT NULL, item_name {BLOB} NOT NULL, state INTEGER NOT NULL, note {LONGTEXT} NOT NULL, "
+       "technician TEXT NOT NULL, station TEXT NOT NULL, written {INT64} NOT NULL, version {INT64} NOT NULL, "
+       "first_test INTEGER NOT NULL, last_test INTEGER NOT NULL, UNIQUE(unit, item_kind, item_name))",
+       "CREATE TABLE changes(id INTEGER PRIMARY KEY, counter {INT64} NOT NULL)",
+       "INSERT INTO changes(id, counter) VALUES(1, 0)"},
   };
   return steps;
+}
+
+QString InDialect(const char *sql, RecordsBackend backend) {
+  QString text = QString::fromLatin1(sql);
+  const bool pg = backend == RecordsBackend::PostgreSQL;
+  text.replace(QLatin1String("{ID}"),
+               pg ? QLatin1String("BIGSERIAL PRIMARY KEY") : QLatin1String("INTEGER PRIMARY KEY AUTOINCREMENT"));
+  text.replace(QLatin1String("{INT64}"), pg ? QLatin1String("BIGINT") : QLatin1String("INTEGER"));
+  text.replace(QLatin1String("{BLOB}"), pg ? QLatin1String("BYTEA") : QLatin1String("BLOB"));
+  text.replace(QLatin1String("{LONGTEXT}"), pg ? QLatin1String("BYTEA") : QLatin1String("TEXT"));
+  return text;
 }
 
 bool Exec(QSqlDatabase &db, const QString &sql, QString &why) {
@@ -55,34 +84,76 @@ std::optional<int> UserVersion(QSqlDatabase &db, QString &why) {
   return q.value(0).toInt();
 }
 
+// A server keeps its schema's version in a table of one row, read and
+// written under a lock so that two stations never migrate at once.
+std::optional<int> ServerVersion(QSqlDatabase &db, QString &why) {
+  if (!Exec(db, QStringLiteral("LOCK TABLE kelvo_schema IN ACCESS EXCLUSIVE MODE"), why))
+    return std::nullopt;
+  QSqlQuery q(db);
+  if (!q.exec(QStringLiteral("SELECT version FROM kelvo_schema"))) {
+    why = PlainWhy(q.lastError());
+    return std::nullopt;
+  }
+  if (q.next())
+    return q.value(0).toInt();
+  if (!Exec(db, QStringLiteral("INSERT INTO kelvo_schema(version) VALUES(0)"), why))
+    return std::nullopt;
+  return 0;
+}
+
 // Brings the schema from its version to `target`, all steps in one
 // transaction.
-bool Migrate(QSqlDatabase &db, int target, QString &why) {
-  const std::optional<int> version = UserVersion(db, why);
-  if (!version)
-    return false;
-  if (*version > RecordsDatabase::kSchemaVersion) {
-    why = QStringLiteral("it was made by a newer version of the program (schema %1)").arg(*version);
-    return false;
+bool Migrate(QSqlDatabase &db, RecordsBackend backend, int target, QString &why) {
+  const bool pg = backend == RecordsBackend::PostgreSQL;
+  if (pg) {
+    // Asked first: IF NOT EXISTS would have the server print a notice.
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT to_regclass('kelvo_schema') IS NOT NULL")) || !q.next()) {
+      why = PlainWhy(q.lastError());
+      return false;
+    }
+    if (!q.value(0).toBool() &&
+        !Exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS kelvo_schema(version INTEGER NOT NULL)"), why))
+      return false;
   }
-  if (*version >= target)
-    return true;
   if (!db.transaction()) {
     why = PlainWhy(db.lastError());
     return false;
   }
-  for (int step = *version + 1; step <= target; ++step)
-    for (const char *sql : Migrations()[static_cast<std::size_t>(step - 1)])
-      if (!Exec(db, QString::fromLatin1(sql), why)) {
-        db.rollback();
-        return false;
-      }
-  // A pragma takes no bound value; the version is the program's own number.
-  if (!Exec(db, QStringLiteral("PRAGMA user_version = %1").arg(target), why) || !db.commit()) {
-    if (why.isEmpty())
-      why = PlainWhy(db.lastError());
+  auto fail = [&] {
     db.rollback();
     return false;
+  };
+  const std::optional<int> version = pg ? ServerVersion(db, why) : UserVersion(db, why);
+  if (!version)
+    return fail();
+  if (*version > RecordsDatabase::kSchemaVersion) {
+    why = QStringLiteral("it was made by a newer version of the program (schema %1)").arg(*version);
+    return fail();
+  }
+  if (*version >= target) {
+    db.rollback();
+    return true;
+  }
+  for (int step = *version + 1; step <= target; ++step)
+    for (const char *sql : Migrations()[static_cast<std::size_t>(step - 1)])
+      if (!Exec(db, InDialect(sql, backend), why))
+        return fail();
+  // A pragma takes no bound value; the version is the program's own number.
+  if (pg) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("UPDATE kelvo_schema SET version = ?"));
+    q.addBindValue(target);
+    if (!q.exec()) {
+      why = PlainWhy(q.lastError());
+      return fail();
+    }
+  } else if (!Exec(db, QStringLiteral("PRAGMA user_version = %1").arg(target), why)) {
+    return fail();
+  }
+  if (!db.commit()) {
+    why = PlainWhy(db.lastError());
+    return fail();
   }
   return true;
 }
@@ -195,7 +266,8 @@ std::unique_ptr<RecordsDatabase> RecordsDatabase::OpenFile(const QString &path, 
       if (damaged) {
         db.close();
       } else if (!Exec(db, QStringLiteral("PRAGMA journal_mode = WAL"), why) ||
-                 !Exec(db, QStringLiteral("PRAGMA synchronous = FULL"), why) || !Migrate(db, kSchemaVersion, why)) {
+                 !Exec(db, QStringLiteral("PRAGMA synchronous = FULL"), why) ||
+                 !Migrate(db, RecordsBackend::SQLite, kSchemaVersion, why)) {
         return nullptr;
       }
     }
@@ -290,7 +362,152 @@ bool RecordsDatabase::CreateFileAtVersion(const QString &path, int version, QStr
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     db.setDatabaseName(path);
-    ok = db.open() && Migrate(db, version, why);
+    ok = db.open() && Migrate(db, RecordsBackend::SQLite, version, why);
+    if (!ok && why.isEmpty())
+      why = PlainWhy(db.lastError());
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(connection);
+  return ok;
+}
+
+// ---- the server, and what differs between the back ends
+
+namespace {
+
+// What libpq and Qt's driver say when the server went away or cannot be reached.
+bool ServerGone(const QString &text) {
+  for (const char *sign :
+       {"server closed the connection", "no connection to the server", "could not connect", "connection to server",
+        "terminating connection", "Connection refused", "could not send data", "could not receive data",
+        "the database system is shutting down", "the database system is starting up", "Unable to connect"})
+    if (text.contains(QLatin1String(sign), Qt::CaseInsensitive))
+      return true;
+  return false;
+}
+
+} // namespace
+
+std::unique_ptr<RecordsDatabase> RecordsDatabase::Open(const QString &location, QString &why, QString *note) {
+  const std::optional<RecordsLocation> where = ParseRecordsLocation(location, why);
+  if (!where)
+    return nullptr;
+  if (where->backend == RecordsBackend::PostgreSQL)
+    return OpenServer(*where, why);
+  return OpenFile(where->path, why, note);
+}
+
+std::unique_ptr<RecordsDatabase> RecordsDatabase::OpenServer(const RecordsLocation &location, QString &why) {
+  if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+    why = QStringLiteral("the PostgreSQL driver of Qt SQL (libqt6sql6-psql) is not installed");
+    return nullptr;
+  }
+  std::unique_ptr<RecordsDatabase> store(
+      new RecordsDatabase(RecordsBackend::PostgreSQL, location.Conninfo(), NewConnectionName(), false));
+  store->server_ = location;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), store->connection_);
+    db.setConnectOptions(location.Conninfo());
+  }
+  if (!store->Connect(why))
+    return nullptr;
+  QSqlDatabase db = store->Db();
+  if (!Migrate(db, RecordsBackend::PostgreSQL, kSchemaVersion, why))
+    return nullptr;
+  return store;
+}
+
+bool RecordsDatabase::Connect(QString &why) {
+  lastTry_ = QDateTime::currentMSecsSinceEpoch();
+  QSqlDatabase db = Db();
+  db.close();
+  if (!db.open()) {
+    why = QStringLiteral("the records server cannot be reached: ") + PlainWhy(db.lastError());
+    lost_ = true;
+    return false;
+  }
+  lost_ = false;
+  return true;
+}
+
+bool RecordsDatabase::Usable(QString &why) {
+  if (backend_ == RecordsBackend::SQLite)
+    return true;
+  if (!lost_) {
+    // One round trip: a server restarted since the last call is noticed
+    // here, and reconnected to, instead of failing the operation.
+    QSqlDatabase db = Db();
+    QSqlQuery probe(db);
+    if (db.isOpen() && probe.exec(QStringLiteral("SELECT 1")))
+      return true;
+    lost_ = true;
+    lastTry_ = 0;
+  }
+  if (QDateTime::currentMSecsSinceEpoch() - lastTry_ < 1000) {
+    why = QStringLiteral("the records server cannot be reached; trying again shortly");
+    return false;
+  }
+  return Connect(why);
+}
+
+QString RecordsDatabase::Why(const QSqlError &error) {
+  const QString why = PlainWhy(error);
+  if (backend_ == RecordsBackend::PostgreSQL && ServerGone(why)) {
+    lost_ = true;
+    lastTry_ = 0;
+    return QStringLiteral("the records server cannot be reached: ") + why;
+  }
+  return why;
+}
+
+bool RecordsDatabase::CountChange(QString &why) {
+  QSqlDatabase db = Db();
+  QSqlQuery q(db);
+  if (!q.exec(QStringLiteral("UPDATE changes SET counter = counter + 1 WHERE id = 1"))) {
+    why = Why(q.lastError());
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::int64_t> RecordsDatabase::ChangeCount(QString &why) {
+  if (!Usable(why))
+    return std::nullopt;
+  QSqlDatabase db = Db();
+  QSqlQuery q(db);
+  if (!q.exec(QStringLiteral("SELECT counter FROM changes WHERE id = 1")) || !q.next()) {
+    why = Why(q.lastError());
+    return std::nullopt;
+  }
+  return q.value(0).toLongLong();
+}
+
+QVariant RecordsDatabase::FreeText(const QString &text) const {
+  if (backend_ == RecordsBackend::PostgreSQL) {
+    const QByteArray bytes = text.toUtf8();
+    return bytes.isNull() ? QByteArray("") : bytes;
+  }
+  return text.isNull() ? QStringLiteral("") : text;
+}
+
+QString RecordsDatabase::FromFreeText(const QVariant &value) {
+  if (value.typeId() == QMetaType::QByteArray)
+    return QString::fromUtf8(value.toByteArray());
+  return value.toString();
+}
+
+QString RecordsDatabase::Contains(const QString &hay) const {
+  return backend_ == RecordsBackend::PostgreSQL ? QStringLiteral("strpos(%1, ?) > 0").arg(hay)
+                                                : QStringLiteral("instr(%1, ?) > 0").arg(hay);
+}
+
+bool RecordsDatabase::CreateServerAtVersion(const RecordsLocation &location, int version, QString &why) {
+  const QString connection = NewConnectionName();
+  bool ok = false;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+    db.setConnectOptions(location.Conninfo());
+    ok = db.open() && Migrate(db, RecordsBackend::PostgreSQL, version, why);
     if (!ok && why.isEmpty())
       why = PlainWhy(db.lastError());
     db.close();
