@@ -5,11 +5,12 @@
 # Usage: scripts/install-deps.sh [run|package|test|display]
 #   run      what building and starting the viewer needs (the default)
 #   package  that, plus what `cpack -G DEB` needs
-#   test     all that, plus what the tests and the package checks need
+#   test     all that, plus what the tests and the package checks need (a
+#            PostgreSQL server among them, for the records tests)
 #   display  a virtual X display (xvfb-run) for a machine without one
 set -euo pipefail
 
-run=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libqt6sql6-sqlite libgl-dev fonts-liberation)
+run=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev fonts-liberation)
 package=(dpkg-dev file) # dpkg-shlibdeps, and what CPack tells binaries with
 display=(xvfb xauth)
 case "${1:-run}" in
@@ -19,7 +20,7 @@ case "${1:-run}" in
   test)
     packages=("${run[@]}" "${package[@]}" "${display[@]}" git clang-format libgtest-dev libgmock-dev
       libbenchmark-dev xdotool x11-utils xclip imagemagick openbox poppler-utils lintian desktop-file-utils appstream
-      librsvg2-bin time)
+      librsvg2-bin time postgresql)
     ;;
   *)
     echo "usage: $0 [run|package|test|display]" >&2

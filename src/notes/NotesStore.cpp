@@ -8,9 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QUrl>
 #include <QVariant>
-#include <atomic>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -24,99 +22,50 @@ namespace kelvo {
 
 namespace {
 
-// The steps from one version of the schema to the next; step k brings a
-// database of version k - 1 to version k.
-const std::vector<std::vector<const char *>> &Migrations() {
-  static const std::vector<std::vector<const char *>> steps = {
-      // 1: the notes themselves.
-      {"CREATE TABLE notes(id INTEGER PRIMARY KEY AUTOINCREMENT, board TEXT NOT NULL, item_kind INTEGER NOT NULL, "
-       "item_part BLOB NOT NULL, item_number INTEGER NOT NULL, item_side TEXT NOT NULL, state INTEGER NOT NULL, "
-       "text TEXT NOT NULL, written INTEGER NOT NULL)",
-       "CREATE INDEX notes_by_board ON notes(board, written)"},
-      // 2: who wrote a note, and where each board was last seen.
-      {"ALTER TABLE notes ADD COLUMN author TEXT NOT NULL DEFAULT ''",
-       "CREATE TABLE boards(board TEXT PRIMARY KEY, folder BLOB NOT NULL, seen INTEGER NOT NULL)"},
-  };
-  return steps;
-}
-
-QString Connection() {
-  static std::atomic<int> next{0};
-  return QStringLiteral("kelvo-notes-%1").arg(next++);
-}
-
-QSqlDatabase Db(const QString &connection) { return QSqlDatabase::database(connection, false); }
-
-QString Why(const QSqlError &e) {
-  const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-  return text.isEmpty() ? QStringLiteral("unknown error") : text;
-}
-
-bool Exec(QSqlDatabase &db, const QString &sql, QString &why) {
-  QSqlQuery q(db);
-  if (!q.exec(sql)) {
-    why = Why(q.lastError());
-    return false;
-  }
-  return true;
-}
-
-std::optional<int> UserVersion(QSqlDatabase &db, QString &why) {
-  QSqlQuery q(db);
-  if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
-    why = Why(q.lastError());
-    return std::nullopt;
-  }
-  return q.value(0).toInt();
-}
-
-// Brings the schema from its version to `target`, all steps in one
-// transaction.
-bool Migrate(QSqlDatabase &db, int target, QString &why) {
-  const std::optional<int> version = UserVersion(db, why);
-  if (!version)
-    return false;
-  if (*version > NotesStore::kSchemaVersion) {
-    why = QStringLiteral("it was made by a newer version of the program (schema %1)").arg(*version);
-    return false;
-  }
-  if (*version >= target)
-    return true;
-  if (!db.transaction()) {
-    why = Why(db.lastError());
-    return false;
-  }
-  for (int step = *version + 1; step <= target; ++step)
-    for (const char *sql : Migrations()[static_cast<std::size_t>(step - 1)])
-      if (!Exec(db, QString::fromLatin1(sql), why)) {
-        db.rollback();
-        return false;
-      }
-  // A pragma takes no bound value; the version is the program's own number.
-  if (!Exec(db, QStringLiteral("PRAGMA user_version = %1").arg(target), why) || !db.commit()) {
-    if (why.isEmpty())
-      why = Why(db.lastError());
-    db.rollback();
-    return false;
-  }
-  return true;
-}
-
 // Bound values that are never NULL, however empty.
 QByteArray Blob(const std::string &bytes) {
   return bytes.empty() ? QByteArray("") : QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 QString Text(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
 
-bool IsOrdinaryOrAbsent(const QString &path) {
-  struct stat st {};
-  const QByteArray bytes = QFile::encodeName(path);
-  return ::lstat(bytes.constData(), &st) != 0 || S_ISREG(st.st_mode);
+const char *const kColumns = "id, item_kind, item_part, item_number, item_side, state, text, written, author, version";
+
+Note NoteFrom(const QSqlQuery &q) {
+  Note n;
+  n.id = q.value(0).toLongLong();
+  const int kind = q.value(1).toInt();
+  n.item.kind = kind == 1 ? NoteItem::Kind::Nail : kind == 2 ? NoteItem::Kind::Part : NoteItem::Kind::Pin;
+  n.item.part = q.value(2).toByteArray().toStdString();
+  n.item.number = static_cast<std::uint32_t>(q.value(3).toLongLong());
+  n.item.side = q.value(4).toString().toStdString();
+  const int state = q.value(5).toInt();
+  n.state = state == 1 ? NoteState::Checked : state == 2 ? NoteState::Repaired : NoteState::Open;
+  n.text = RecordsDatabase::FromFreeText(q.value(6));
+  n.written = QDateTime::fromMSecsSinceEpoch(q.value(7).toLongLong());
+  n.author = q.value(8).toString();
+  n.version = q.value(9).toLongLong();
+  return n;
 }
 
-bool Writable(const QString &path) {
-  const QByteArray bytes = QFile::encodeName(path);
-  return ::access(bytes.constData(), W_OK) == 0;
+// The note `id` as it is stored now, inside the caller's transaction.
+std::optional<Note> Stored(RecordsDatabase &records, std::int64_t id, QString &why) {
+  QSqlDatabase db = records.Db();
+  QSqlQuery q(db);
+  q.prepare(QStringLiteral("SELECT %1 FROM notes WHERE id = ?").arg(QLatin1String(kColumns)));
+  q.addBindValue(static_cast<qlonglong>(id));
+  if (!q.exec()) {
+    why = records.Why(q.lastError());
+    return std::nullopt;
+  }
+  if (!q.next())
+    return std::nullopt;
+  return NoteFrom(q);
+}
+
+SaveResult Failure(QString why) {
+  SaveResult r;
+  r.why = std::move(why);
+  return r;
 }
 
 } // namespace
@@ -148,226 +97,188 @@ QString NoteItemText(const NoteItem &item) {
   return QStringLiteral("part ") + part;
 }
 
-NotesStore::NotesStore(QString path, QString connection, bool readOnly)
-    : path_(std::move(path)), connection_(std::move(connection)), readOnly_(readOnly) {}
+NotesStore::NotesStore(std::shared_ptr<RecordsDatabase> db) : db_(std::move(db)) {}
 
-NotesStore::~NotesStore() {
-  {
-    QSqlDatabase db = Db(connection_);
-    db.close();
-  }
-  QSqlDatabase::removeDatabase(connection_);
-}
+NotesStore::~NotesStore() = default;
+
+QString NotesStore::Path() const { return db_->Where(); }
+bool NotesStore::ReadOnly() const { return db_->ReadOnly(); }
 
 std::unique_ptr<NotesStore> NotesStore::Open(const QString &path, QString &why, QString *note) {
-  const QFileInfo info(path);
-  const QString folder = info.absolutePath();
-  if (!QDir().mkpath(folder)) {
-    why = QStringLiteral("the folder %1 cannot be made").arg(folder);
+  std::shared_ptr<RecordsDatabase> db = RecordsDatabase::Open(path, why, note);
+  if (!db)
     return nullptr;
-  }
-  if (!IsOrdinaryOrAbsent(path)) {
-    why = QStringLiteral("%1 is not an ordinary file").arg(path);
-    return nullptr;
-  }
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const bool exists = QFileInfo::exists(path);
-    // The journal's files go beside the database: writing needs the folder too.
-    const bool readOnly = !Writable(folder) || (exists && !Writable(path));
-    if (readOnly && !exists) {
-      why = QStringLiteral("the folder %1 cannot be written").arg(folder);
-      return nullptr;
-    }
-    const QString connection = Connection();
-    std::unique_ptr<NotesStore> store(new NotesStore(path, connection, readOnly));
-    bool damaged = false;
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-      if (readOnly) {
-        // Read as it stands, without the journal files a reader would make.
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=3000"));
-        db.setDatabaseName(QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(path, "/")) +
-                           QStringLiteral("?immutable=1"));
-      } else {
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
-        db.setDatabaseName(path);
-      }
-      if (!db.open()) {
-        why = Why(db.lastError());
-        return nullptr;
-      }
-      // A file that is not a database at all is kept aside for whoever
-      // wants it back, and a new database started.
-      QSqlQuery check(db);
-      if (!check.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        const QString error = Why(check.lastError());
-        damaged = attempt == 0 && !readOnly && error.contains(QStringLiteral("not a database"));
-        if (!damaged) {
-          why = error;
-          return nullptr;
-        }
-      }
-      check.clear();
-      if (damaged) {
-        db.close();
-      } else if (!readOnly) {
-        if (!Exec(db, QStringLiteral("PRAGMA journal_mode = WAL"), why) ||
-            !Exec(db, QStringLiteral("PRAGMA synchronous = FULL"), why) || !Migrate(db, kSchemaVersion, why))
-          return nullptr;
-      } else {
-        const std::optional<int> version = UserVersion(db, why);
-        if (!version)
-          return nullptr;
-        if (*version != kSchemaVersion) {
-          why = QStringLiteral("it can only be read, and its schema (%1) is not this program's").arg(*version);
-          return nullptr;
-        }
-      }
-    }
-    if (!damaged)
-      return store;
-    store.reset();
-    const QString aside =
-        path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    if (!QFile::rename(path, aside)) {
-      why = QStringLiteral("%1 is damaged and cannot be moved aside").arg(path);
-      return nullptr;
-    }
-    for (const char *journal : {"-wal", "-shm"})
-      QFile::rename(path + QLatin1String(journal), aside + QLatin1String(journal));
-    if (note)
-      *note = QStringLiteral("The notes database was damaged; it was kept as %1 and a new one started.").arg(aside);
-  }
-  return nullptr;
+  return std::make_unique<NotesStore>(std::move(db));
 }
 
 bool NotesStore::CreateAtVersion(const QString &path, int version, QString &why) {
-  const QString connection = Connection();
-  bool ok = false;
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    db.setDatabaseName(path);
-    ok = db.open() && Migrate(db, version, why);
-    if (!ok && why.isEmpty())
-      why = Why(db.lastError());
-    db.close();
-  }
-  QSqlDatabase::removeDatabase(connection);
-  return ok;
+  return RecordsDatabase::CreateFileAtVersion(path, version, why);
 }
 
 std::optional<std::vector<Note>> NotesStore::Notes(const QString &board, QString &why) {
-  QSqlDatabase db = Db(connection_);
+  if (!db_->Usable(why))
+    return std::nullopt;
+  QSqlDatabase db = db_->Db();
   QSqlQuery q(db);
-  q.prepare(QStringLiteral("SELECT id, item_kind, item_part, item_number, item_side, state, text, written, author "
-                           "FROM notes WHERE board = ? ORDER BY written DESC, id DESC"));
+  q.prepare(QStringLiteral("SELECT %1 FROM notes WHERE board = ? ORDER BY written DESC, id DESC")
+                .arg(QLatin1String(kColumns)));
   q.addBindValue(board);
   if (!q.exec()) {
-    why = Why(q.lastError());
+    why = db_->Why(q.lastError());
     return std::nullopt;
   }
   std::vector<Note> notes;
-  while (q.next()) {
-    Note n;
-    n.id = q.value(0).toLongLong();
-    const int kind = q.value(1).toInt();
-    n.item.kind = kind == 1 ? NoteItem::Kind::Nail : kind == 2 ? NoteItem::Kind::Part : NoteItem::Kind::Pin;
-    n.item.part = q.value(2).toByteArray().toStdString();
-    n.item.number = static_cast<std::uint32_t>(q.value(3).toLongLong());
-    n.item.side = q.value(4).toString().toStdString();
-    const int state = q.value(5).toInt();
-    n.state = state == 1 ? NoteState::Checked : state == 2 ? NoteState::Repaired : NoteState::Open;
-    n.text = q.value(6).toString();
-    n.written = QDateTime::fromMSecsSinceEpoch(q.value(7).toLongLong());
-    n.author = q.value(8).toString();
-    notes.push_back(std::move(n));
-  }
+  while (q.next())
+    notes.push_back(NoteFrom(q));
   return notes;
 }
 
-bool NotesStore::Save(const QString &board, const QString &folder, Note &note, QString &why) {
-  if (readOnly_) {
-    why = QStringLiteral("%1 can only be read").arg(path_);
-    return false;
-  }
-  QSqlDatabase db = Db(connection_);
-  if (!db.transaction()) {
-    why = Why(db.lastError());
-    return false;
-  }
+SaveResult NotesStore::Save(const QString &board, const QString &folder, Note &note) {
+  if (db_->ReadOnly())
+    return Failure(QStringLiteral("%1 can only be read").arg(db_->Where()));
+  if (QString why; !db_->Usable(why))
+    return Failure(why);
+  QSqlDatabase db = db_->Db();
+  if (!db.transaction())
+    return Failure(db_->Why(db.lastError()));
   const QDateTime now = QDateTime::currentDateTime();
   const QString author = AccountName();
-  auto fail = [&](const QSqlQuery &q) {
-    why = Why(q.lastError());
+  auto fail = [&](const QString &why) {
     db.rollback();
-    return false;
+    return Failure(why);
   };
-  QSqlQuery seen(db);
-  seen.prepare(QStringLiteral("INSERT OR REPLACE INTO boards(board, folder, seen) VALUES(?, ?, ?)"));
-  seen.addBindValue(board);
-  seen.addBindValue(Blob(folder.toUtf8().toStdString()));
-  seen.addBindValue(now.toMSecsSinceEpoch());
-  if (!seen.exec())
-    return fail(seen);
-  QSqlQuery q(db);
+  std::int64_t id = note.id;
+  std::int64_t version = 1;
   if (note.id != 0) {
-    q.prepare(QStringLiteral("UPDATE notes SET state = ?, text = ?, written = ?, author = ? WHERE id = ?"));
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("UPDATE notes SET state = ?, text = ?, written = ?, author = ?, version = version + 1 "
+                             "WHERE id = ? AND version = ?"));
     q.addBindValue(static_cast<int>(note.state));
-    q.addBindValue(Text(note.text));
+    q.addBindValue(db_->FreeText(note.text));
     q.addBindValue(now.toMSecsSinceEpoch());
     q.addBindValue(Text(author));
     q.addBindValue(static_cast<qlonglong>(note.id));
+    q.addBindValue(static_cast<qlonglong>(note.version));
     if (!q.exec())
-      return fail(q);
+      return fail(db_->Why(q.lastError()));
+    if (q.numRowsAffected() == 0) {
+      QString why;
+      std::optional<Note> theirs = Stored(*db_, note.id, why);
+      if (!why.isEmpty())
+        return fail(why);
+      if (theirs) {
+        db.rollback();
+        SaveResult r;
+        r.status = SaveResult::Status::Conflict;
+        r.why = QStringLiteral("%1 changed this note since it was read (it is at version %2)")
+                    .arg(theirs->author.isEmpty() ? QStringLiteral("another station") : theirs->author)
+                    .arg(theirs->version);
+        r.theirs = std::move(theirs);
+        return r;
+      }
+      id = 0; // deleted meanwhile: kept as a new note rather than lost
+    } else {
+      version = note.version + 1;
+    }
   }
-  // A new note, or one that another program deleted meanwhile: it is kept
-  // as a new one rather than lost.
-  if (note.id == 0 || q.numRowsAffected() == 0) {
+  if (id == 0) {
     QSqlQuery insert(db);
     insert.prepare(QStringLiteral("INSERT INTO notes(board, item_kind, item_part, item_number, item_side, state, "
-                                  "text, written, author) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                  "text, written, author, version) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, 1) RETURNING id"));
     insert.addBindValue(board);
     insert.addBindValue(static_cast<int>(note.item.kind));
     insert.addBindValue(Blob(note.item.part));
     insert.addBindValue(static_cast<qlonglong>(note.item.number));
     insert.addBindValue(Text(QString::fromStdString(note.item.side)));
     insert.addBindValue(static_cast<int>(note.state));
-    insert.addBindValue(Text(note.text));
+    insert.addBindValue(db_->FreeText(note.text));
     insert.addBindValue(now.toMSecsSinceEpoch());
     insert.addBindValue(Text(author));
-    if (!insert.exec())
-      return fail(insert);
-    const qlonglong id = insert.lastInsertId().toLongLong();
-    if (!db.commit()) {
-      why = Why(db.lastError());
-      db.rollback();
-      return false;
-    }
-    note.id = id;
-  } else if (!db.commit()) {
-    why = Why(db.lastError());
-    db.rollback();
-    return false;
+    if (!insert.exec() || !insert.next())
+      return fail(db_->Why(insert.lastError()));
+    id = insert.value(0).toLongLong();
   }
+  // Where the board was seen, after the note: it goes with the note or not at all.
+  QSqlQuery seen(db);
+  seen.prepare(QStringLiteral("INSERT INTO boards(board, folder, seen) VALUES(?, ?, ?) ON CONFLICT(board) DO UPDATE "
+                              "SET folder = excluded.folder, seen = excluded.seen"));
+  seen.addBindValue(board);
+  seen.addBindValue(Blob(folder.toUtf8().toStdString()));
+  seen.addBindValue(now.toMSecsSinceEpoch());
+  if (!seen.exec())
+    return fail(db_->Why(seen.lastError()));
+  if (QString why; !db_->CountChange(why))
+    return fail(why);
+  if (!db.commit())
+    return fail(db_->Why(db.lastError()));
+  note.id = id;
+  note.version = version;
   note.written = now;
   note.author = author;
-  return true;
+  SaveResult r;
+  r.status = SaveResult::Status::Saved;
+  return r;
+}
+
+SaveResult NotesStore::Remove(const Note &note) {
+  if (db_->ReadOnly())
+    return Failure(QStringLiteral("%1 can only be read").arg(db_->Where()));
+  if (QString why; !db_->Usable(why))
+    return Failure(why);
+  QSqlDatabase db = db_->Db();
+  if (!db.transaction())
+    return Failure(db_->Why(db.lastError()));
+  auto fail = [&](const QString &why) {
+    db.rollback();
+    return Failure(why);
+  };
+  QSqlQuery q(db);
+  q.prepare(QStringLiteral("DELETE FROM notes WHERE id = ? AND version = ?"));
+  q.addBindValue(static_cast<qlonglong>(note.id));
+  q.addBindValue(static_cast<qlonglong>(note.version));
+  if (!q.exec())
+    return fail(db_->Why(q.lastError()));
+  SaveResult r;
+  if (q.numRowsAffected() == 0) {
+    QString why;
+    r.theirs = Stored(*db_, note.id, why);
+    if (!why.isEmpty())
+      return fail(why);
+    if (r.theirs) {
+      db.rollback();
+      r.status = SaveResult::Status::Conflict;
+      r.why = QStringLiteral("the note was changed by %1 since it was read").arg(r.theirs->author);
+      return r;
+    }
+  }
+  if (QString why; !db_->CountChange(why))
+    return fail(why);
+  if (!db.commit())
+    return fail(db_->Why(db.lastError()));
+  r.status = SaveResult::Status::Saved;
+  return r;
+}
+
+bool NotesStore::Save(const QString &board, const QString &folder, Note &note, QString &why) {
+  const SaveResult r = Save(board, folder, note);
+  why = r.why;
+  return r.Saved();
 }
 
 bool NotesStore::Delete(std::int64_t id, QString &why) {
-  if (readOnly_) {
-    why = QStringLiteral("%1 can only be read").arg(path_);
-    return false;
+  // Whatever version it is at now.
+  Note stored;
+  stored.id = id;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const SaveResult r = Remove(stored);
+    if (r.status != SaveResult::Status::Conflict) {
+      why = r.why;
+      return r.Saved();
+    }
+    stored.version = r.theirs->version;
   }
-  QSqlDatabase db = Db(connection_);
-  QSqlQuery q(db);
-  q.prepare(QStringLiteral("DELETE FROM notes WHERE id = ?"));
-  q.addBindValue(static_cast<qlonglong>(id));
-  if (!q.exec()) {
-    why = Why(q.lastError());
-    return false;
-  }
-  return true;
+  why = QStringLiteral("the note keeps being changed by another station");
+  return false;
 }
 
 QString BoardDigest(const std::string &folder, QString &why) {

@@ -8,6 +8,10 @@
 // transaction in a write-ahead journal, waits a while for another running
 // program that holds the database, and is on disk when it returns; every
 // query binds its values. Texts are kept exactly as typed.
+//
+// Several stations (or two windows) may write one note: each note carries a
+// version, and a save over a version the caller has not seen is refused with
+// the other station's text, never written over it.
 #pragma once
 
 #include <QDateTime>
@@ -17,6 +21,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "notes/RecordsDatabase.h"
 
 namespace kelvo {
 
@@ -46,11 +52,29 @@ struct Note {
   QString text;
   QDateTime written; // when it was last saved
   QString author;    // the user name of the account that saved it
+  // The version the caller last saw: 0 for a new note, counted up by every
+  // save. A save is accepted only over the version stored now.
+  std::int64_t version = 0;
+};
+
+// What became of a save or a deletion.
+struct SaveResult {
+  enum class Status {
+    Saved,    // done; the note's id, version, time and author are updated
+    Conflict, // another station changed (or deleted) the note since it was read: nothing written
+    Failed,   // nothing written; `why` in plain words (locked, disk full, can only be read, ...)
+  };
+  Status status = Status::Failed;
+  QString why;
+  // With Conflict: the note as the other station left it (its text, state,
+  // author, time and version); none when it was deleted meanwhile.
+  std::optional<Note> theirs;
+  bool Saved() const { return status == Status::Saved; }
 };
 
 class NotesStore {
 public:
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = RecordsDatabase::kSchemaVersion;
 
   // Opens the database at `path`, creating it (and its folder) or bringing
   // its schema up to date. A file that is not a database is moved aside
@@ -60,19 +84,35 @@ public:
   // a database locked past the wait. A file the program may only read opens
   // for reading: notes show but cannot be saved (ReadOnly()).
   static std::unique_ptr<NotesStore> Open(const QString &path, QString &why, QString *note = nullptr);
+  // The notes in a database that is already open (shared with the unit records).
+  explicit NotesStore(std::shared_ptr<RecordsDatabase> db);
   ~NotesStore();
   NotesStore(const NotesStore &) = delete;
   NotesStore &operator=(const NotesStore &) = delete;
 
-  QString Path() const { return path_; }
-  bool ReadOnly() const { return readOnly_; }
+  QString Path() const;
+  bool ReadOnly() const;
 
   // The notes of a board, newest first; nothing, with `why`, on failure.
   std::optional<std::vector<Note>> Notes(const QString &board, QString &why);
   // Saves `note` for `board` (a new one when its id is 0: the id is then
   // set), with the time and the account's user name, and the folder the
-  // board was seen in. One transaction; false, with `why`, and nothing
-  // changed, on failure.
+  // board was seen in, in one transaction: all of it or nothing. A note
+  // with an id is saved only over the version it carries; otherwise
+  // Conflict with the other station's note, and `note` as it was. The
+  // choices a user then has:
+  //  - see theirs: SaveResult::theirs;
+  //  - keep mine as a new note: note.id = 0, note.version = 0, Save again;
+  //  - overwrite: note.version = theirs->version, Save again (refused once
+  //    more if a third change came in between).
+  // A note deleted by another station meanwhile is saved as a new one.
+  SaveResult Save(const QString &board, const QString &folder, Note &note);
+  // Deletes `note` if it is still at the version it carries: Conflict when
+  // another station changed it since.
+  SaveResult Remove(const Note &note);
+
+  // The former shapes: false with `why` (a conflict included) on refusal;
+  // Delete does not look at versions.
   bool Save(const QString &board, const QString &folder, Note &note, QString &why);
   bool Delete(std::int64_t id, QString &why);
 
@@ -81,11 +121,7 @@ public:
   static bool CreateAtVersion(const QString &path, int version, QString &why);
 
 private:
-  NotesStore(QString path, QString connection, bool readOnly);
-
-  QString path_;
-  QString connection_;
-  bool readOnly_;
+  std::shared_ptr<RecordsDatabase> db_;
 };
 
 // The identity of the board in `folder`: a SHA-256 digest of its five files'
