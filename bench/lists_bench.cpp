@@ -1,5 +1,6 @@
 // The board naming itself, on a board at the format's capacity: the lists
-// panel opened and filtered, and redraws with the names on.
+// panel opened and filtered, the Fixture tab opened, and redraws with the
+// names on.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include "board/BoardFiles.h"
 #include "render/QtSurface.h"
 #include "search/BoardLists.h"
+#include "search/FixtureCheck.h"
+#include "ui/panels/fixture/FixtureTab.h"
 #include "ui/panels/lists/ListsPanel.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
@@ -50,6 +53,28 @@ void BM_ListsOpen(benchmark::State &st) {
   }
 }
 BENCHMARK(BM_ListsOpen)->Unit(benchmark::kMillisecond);
+
+// The Fixture tab opened on a full board: the check run, its report made and
+// handed to the tab's rows. 0: the board as it is; 1: every probe wired to a
+// second net, so that the wiring faults fill their kind's list.
+void BM_FixtureTabOpen(benchmark::State &st) {
+  auto s = std::make_unique<BoardState>(*Named().s);
+  if (st.range(0) == 1)
+    for (std::uint32_t i = kNailCapacity + 1; i <= s->PinCount; ++i)
+      s->Pins[i].Net = "OTHER" + std::to_string(i % 9000);
+  FixtureTab tab;
+  int rows = 0;
+  for (auto _ : st) {
+    auto findings = std::make_shared<FixtureFindings>();
+    findings->result = CheckFixture(*s);
+    findings->report = MakeCheckReport(*s, findings->result, Named().folder);
+    tab.Set(std::move(findings));
+    rows = tab.Model()->rowCount();
+    benchmark::DoNotOptimize(rows);
+  }
+  st.counters["rows"] = rows;
+}
+BENCHMARK(BM_FixtureTabOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One more character typed into the filter: every list narrowed again.
 void BM_ListsFilterKeystroke(benchmark::State &st) {

@@ -183,6 +183,10 @@ awk -v start_ms="$(start_ms "$work/startup.txt")" -v rss_mb="$(rss_mb "$work/sta
         upto("fixture check of a full board (BM_FixtureCheck/0)", t[b], 50, "ms")
       } else if (b == "BM_FixtureCheck/1") {
         upto("fixture check of a full board, every probe on two nets (BM_FixtureCheck/1)", t[b], 50, "ms")
+      } else if (b == "BM_FixtureTabOpen/0") {
+        upto("Fixture tab opened on a full board: check and rows (BM_FixtureTabOpen/0)", t[b], 50, "ms")
+      } else if (b == "BM_FixtureTabOpen/1") {
+        upto("Fixture tab opened on a full board, every probe on two nets (BM_FixtureTabOpen/1)", t[b], 50, "ms")
       } else if (b == "BM_ListsFilterKeystroke") {
         upto("one filter keystroke on the parts and nets lists (BM_ListsFilterKeystroke)", t[b], 16, "ms")
       } else if (b == "BM_ListsMemory") {

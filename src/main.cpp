@@ -1,6 +1,7 @@
 // Program entry: the command line, then either the window (the application,
 // the main window and its three dialogs, and the event loop) or, with
-// --export, a picture of the board written without any window.
+// --export, a picture of the board written without any window, or with
+// --check, the fixture's data checked.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "app/Application.h"
 #include "app/BoardSession.h"
 #include "app/CommandLine.h"
+#include "app/HeadlessCheck.h"
 #include "app/HeadlessExport.h"
 #include "app/MainWindow.h"
 #include "board/BoardState.h"
@@ -65,6 +67,9 @@ int main(int argc, char **argv) {
     kelvo::Application app(argc, argv);
     return kelvo::ExportHeadless(cl);
   }
+  case kelvo::CommandLine::Action::Check:
+    // Text out, nothing drawn: no display and no application object.
+    return kelvo::CheckHeadless(cl);
   case kelvo::CommandLine::Action::Run:
     break;
   }

@@ -56,7 +56,13 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
   const QCommandLineOption fit(QStringLiteral("fit"),
                                QStringLiteral("With --export: fit what was found (the default) or the whole board."),
                                QStringLiteral("found|board"));
-  parser.addOptions({help, version, last, exportTo, side, size, report, find, fit});
+  const QCommandLineOption check(
+      QStringLiteral("check"),
+      QStringLiteral("Check the fixture's own data (probes wired to two nets, nets without a probe, nails without a "
+                     "pin, ...), print the findings and the coverage and end, without a window or a display. The "
+                     "exit status is 5 when a probe is wired to more than one net."));
+  const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("With --check: print the findings as JSON."));
+  parser.addOptions({help, version, last, exportTo, side, size, report, find, fit, check, json});
   parser.addPositionalArgument(QStringLiteral("FOLDER"),
                                QStringLiteral("The folder of the board's five files (default: the program's own)."),
                                QStringLiteral("[FOLDER]"));
@@ -110,6 +116,22 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
     return fail(QStringLiteral("--last and a folder cannot go together"));
 
   const bool exporting = parser.isSet(exportTo);
+  const bool checking = parser.isSet(check);
+  if (parser.isSet(json) && !checking)
+    return fail(QStringLiteral("--json goes with --check"));
+  if (checking) {
+    // One thing a run: a check prints text, an export may write to the
+    // same standard output.
+    if (exporting)
+      return fail(QStringLiteral("--check and --export cannot go together"));
+    if (parser.isSet(side) || parser.isSet(size) || parser.isSet(report) || parser.isSet(find) || parser.isSet(fit))
+      return fail(QStringLiteral("--side, --size, --report, --find and --fit go with --export"));
+    if (cl.last)
+      return fail(QStringLiteral("--last goes with the window, not with --check"));
+    cl.action = CommandLine::Action::Check;
+    cl.json = parser.isSet(json);
+    return cl;
+  }
   if (!exporting &&
       (parser.isSet(side) || parser.isSet(size) || parser.isSet(report) || parser.isSet(find) || parser.isSet(fit)))
     return fail(QStringLiteral("--side, --size, --report, --find and --fit go with --export"));

@@ -3,6 +3,7 @@
 //   kelvo [--last] [FOLDER]
 //   kelvo --export OUT [--report FILE|-] [--find TEXT] [--fit found|board]
 //         [--side T|B|both] [--size WxH] [FOLDER]
+//   kelvo --check [--json] [FOLDER]
 //   kelvo --help | --version
 //
 // Read with Qt's parser, but before any application object exists, so that
@@ -19,7 +20,7 @@
 namespace kelvo {
 
 struct CommandLine {
-  enum class Action { Run, Help, Version, Export, Error };
+  enum class Action { Run, Help, Version, Export, Check, Error };
   Action action = Action::Run;
   std::optional<std::string> folder; // FOLDER, as bytes
   bool last = false;                 // --last
@@ -30,6 +31,7 @@ struct CommandLine {
   QString find;                      // --find
   bool fitBoard = false;             // --fit board: the whole board, not what was found
   QSize size{1920, 1080};            // --size
+  bool json = false;                 // --json, with --check
   QString error;                     // what was wrong, for Action::Error
   QString text;                      // what to print for Help, Version and Error
 };

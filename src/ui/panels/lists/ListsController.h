@@ -1,6 +1,7 @@
 // The lists panel in the window: made at its first use, docked beside the
 // board, its rows built from the board in memory (again after every load),
-// a chosen row gone to and a net's row traced through find.
+// a chosen row gone to and a net's row traced through find. The Fixture tab
+// shows the check of the fixture's own data, made once per loaded board.
 #pragma once
 
 #include <QObject>
@@ -15,6 +16,7 @@ class QMainWindow;
 namespace kelvo {
 
 class FindController;
+class FixtureTab;
 class ListsPanel;
 
 class ListsController : public QObject {
@@ -32,6 +34,8 @@ public:
   void SetBoardShown(bool shown);
   // The panel, made at its first use; null before.
   ListsPanel *Panel() const { return panel_; }
+  // The Fixture tab, made with the panel; null before.
+  FixtureTab *Fixture() const { return fixture_; }
   // Called once the panel is made, for tabs of others (the notes).
   void SetOnPanelMade(std::function<void(ListsPanel &)> made) { made_ = std::move(made); }
   // The part chosen in the Parts tab while the panel has the keyboard; empty
@@ -47,6 +51,7 @@ private:
   CommandGuard guard_;
   std::function<void(ListsPanel &)> made_;
   ListsPanel *panel_ = nullptr;
+  FixtureTab *fixture_ = nullptr;
   bool boardShown_ = false;
   bool stale_ = true; // the panel's lists are not the board's
 };
