@@ -108,7 +108,7 @@ bool LogReader::PinNumberAt(std::size_t k, std::uint32_t &n) const {
 bool LogReader::PartLike(std::string_view w) const {
   if (w.size() > kLongestPartWord || w.empty())
     return false;
-  return index_.AnyCasePart(w) || (DesignatorShaped(w) && !PackageCode(w));
+  return index_.AnyCasePart(w) || LikelyDesignator(w);
 }
 
 // The grammar, over the tokens of a line or a cell, left to right; each
@@ -294,7 +294,7 @@ bool LogReader::Word(const Token &t, bool probePlace) {
     AddPin(part, n, t.begin, t.end);
     return true;
   }
-  if (DesignatorShaped(w) && !PackageCode(w)) {
+  if (LikelyDesignator(w)) {
     AddPart(w, t.begin, t.end);
     return true;
   }

@@ -58,10 +58,23 @@ bool PackageCode(std::string_view w) {
   std::size_t i = 0;
   while (i < w.size() && IsCapital(w[i]))
     ++i;
+  const std::string_view letters = w.substr(0, i), digits = w.substr(i);
+  // Packages named by their family and pin count: "QFN16", "SOT23", "TO92".
+  for (std::string_view family : {"QFN", "DFN", "SOT", "SOD", "SOP", "QFP", "BGA", "LGA", "TO"})
+    if (letters == family && AllDigits(digits))
+      return true;
   if (i < 1 || i > 2)
     return false;
-  const std::string_view digits = w.substr(i);
   return std::find(kCodes.begin(), kCodes.end(), digits) != kCodes.end();
+}
+
+bool LikelyDesignator(std::string_view w) {
+  if (!DesignatorShaped(w) || PackageCode(w))
+    return false;
+  std::size_t i = 0;
+  while (i < w.size() && IsCapital(w[i]))
+    ++i;
+  return w[i] != '0';
 }
 
 bool ProbeWord(std::string_view w) {

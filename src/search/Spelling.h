@@ -54,6 +54,11 @@ bool SplitDesignator(std::string_view w, std::string_view &prefix, std::uint32_t
 // "C1206"): shaped like a designator, but on most boards no part's name.
 bool PackageCode(std::string_view w);
 
+// A designator-shaped word that is taken for a part even when the board
+// lacks it: not a package code, and not numbered with leading zeros ("M001"
+// is a step or a measurement, not a part).
+bool LikelyDesignator(std::string_view w);
+
 // Words that mark the numbers after them as probes: probe, probes, nail,
 // nails, node, nodes, TP (any case).
 bool ProbeWord(std::string_view w);
