@@ -125,11 +125,13 @@ ReportText ReportTextOf(std::string_view bytes) {
     r.text.assign(bytes);
   }
   // Text has something to read, and few control characters: a picture or a
-  // program has them everywhere.
+  // program has them everywhere. A decoded character beyond Latin-1 is
+  // text, though its byte is a control.
   std::size_t graphic = 0, control = 0;
   for (char ch : r.text) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f')
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' &&
+        (ch != kNoCharacter || r.encoding == TextEncoding::Latin1))
       ++control;
     else if (c > 0x20 && c != 0x7F && c != 0xA0)
       ++graphic;
