@@ -341,6 +341,10 @@ void WriteFindSeeds(const fs::path &dir) {
       "STEP 0001  U9.42   10.02K  LIM 9.5K-10.5K  FAIL\nSTEP 0002 R999 short to GND\nSTEP 0003 probe 163 nail #7",
       "U9/42 U9pin42 U9PIN2 U9 pin42 U9 p42 R12 P1 U4pin3 U4 pin 3 U9.99 u9 p98 TP5 CN12 Q1A RR R12345",
       "2024-01-15 13:45:07 12:30 1.2 10/20 PROBE 12 Nail #65535 probe",
+      "Ref;Pin;Status\nU9;42;NG\n\"R12\";\"1/2\";OK\nSerial,RefDes,Node\nA1,\"U9\",\"#7\"",
+      "R12-R14 R12..R13 R12 to R20 U9.1/42 U9/R12 probes 7 & 163 nodes #7, #163 P-0163 (u9.42) [R12]. U9 pad 2",
+      "S/N: 0042 FAIL R12\nPASS U9 pin#42\nOpen #7 Job #163\n#163 R0603 QFN16 M001 U9 ball 1",
+      "\xFF\xFEU\x009\x00 \x00#\x001\x006\x003\x00",
   };
   int n = 0;
   for (const std::string &text : texts) {

@@ -28,21 +28,37 @@ struct FoundItems {
   bool Empty() const { return pins.empty() && nails.empty() && boxes.empty(); }
 };
 
-// One item of the text. Its spellings ("U9.42", "U9 pin 42", "U9pin42")
-// make one row, under the first met.
+// What a row is to the technician: a failure found on the board, an item
+// named only on lines that passed, a net named for context, or an item this
+// board lacks.
+enum class FindState : std::uint8_t { Found, Passed, Context, NotOnBoard };
+
+// One item of the text. Its spellings ("U9.42", "U9 pin 42", "u9.42") make
+// one row, under the first met.
 struct FindRow {
   std::string written; // as it first stands in the text (8-bit characters)
   FindKind kind = FindKind::Part;
   FoundItems found; // empty: not on this board
   // A net named in a longer text: there for context, listed but not drawn
-  // until the user asks for it.
+  // until the user asks for it. The same as state == Context.
   bool context = false;
   // A pin row whose part is on this board: the part as written and the
   // pin's number; empty when the part is not here. With nothing found, the
   // part has no pin of that number.
   std::string pinOf;
   std::uint16_t pinNo = 0;
+  FindState state = FindState::Found;
+  // The item as the board names it: "R18", "U5.12", "163", "GND"; as read
+  // from the text when the board lacks it.
+  std::string item;
+  // The lines (from 1) it stands on, ascending, at most kMostLinesListed;
+  // `times` counts every mention.
+  std::vector<std::uint32_t> lines;
+  std::size_t times = 0;
 };
+
+// The most line numbers a row keeps.
+inline constexpr std::size_t kMostLinesListed = 1000;
 
 // A word that named nothing, and how often it stood in the text.
 struct OtherWord {
@@ -53,25 +69,59 @@ struct OtherWord {
 // The most words that named nothing a result lists one by one.
 inline constexpr std::size_t kMostOtherWordsListed = 1000;
 
+// Bytes of the text that made a row (`row` its index) or, in
+// FindResult::unnamed, a designator-shaped word that named nothing (`row` is
+// kNoRow): for tinting the text where it stands.
+struct TextSpan {
+  std::uint32_t offset = 0;
+  std::uint32_t length = 0;
+  std::uint32_t row = 0;
+};
+inline constexpr std::uint32_t kNoRow = 0xFFFFFFFF;
+// The most spans a result keeps of each list (the rest of a huge paste is
+// not tinted).
+inline constexpr std::size_t kMostSpans = 1u << 18;
+
+// The summary line's numbers.
+struct FindCounts {
+  std::size_t failures = 0; // lines (or rows of a table) with a failing result word
+  std::size_t found = 0;    // rows in each state
+  std::size_t passed = 0;
+  std::size_t notOnBoard = 0;
+  std::size_t context = 0;
+  std::size_t unread = 0; // words that named nothing, each time they stand
+};
+
 struct FindResult {
   std::vector<FindRow> rows;  // one per item, in the order of the text
   std::size_t otherWords = 0; // words that name nothing, each time they stand
   // Those words, each once, in the order met: at most kMostOtherWordsListed,
   // and none too long to name an item (those are only counted).
   std::vector<OtherWord> others;
-  FoundItems all; // everything the rows found, context rows left out
+  FoundItems all; // everything the found rows found: context and passed rows left out
+  // The unit's serial number, where the text names one (the first).
+  std::optional<std::string> serial;
+  std::vector<TextSpan> spans;   // by offset; a word that made several rows has one per row
+  std::vector<TextSpan> unnamed; // by offset, row kNoRow
+  bool spansCut = false;         // a list reached kMostSpans
+  FindCounts counts;
 };
 
 // The name of a kind as a row shows it: "part", "pin", "net", "probe".
 const char *KindName(FindKind kind);
+// The name of a state as the machine-readable output writes it: "found",
+// "passed", "context", "not-on-board".
+const char *StateName(FindState state);
+// Whether a row is drawn until the user says otherwise: found rows only.
+bool TickedByDefault(const FindRow &row);
 
 // The colour of each row of `result`: the k-th row that found something
 // takes FoundColor(k); a row that found nothing has 0.
 std::vector<Color> RowColors(const FindResult &result);
 
 // What is drawn of `result`: a group in its row's colour for each row that
-// found something and is ticked (`ticked` a flag a row; missing flags are
-// ticked unless the row is context), from the widest kind to the narrowest,
+// found something and is ticked (`ticked` a flag a row; a missing flag is
+// TickedByDefault), from the widest kind to the narrowest,
 // so that where a pin is found twice (its part's row and its own) the ring
 // of its own row shows.
 std::vector<MarkGroup> FoundGroups(const FindResult &result, const std::vector<Color> &colors,
@@ -83,25 +133,14 @@ class FindIndex {
 public:
   explicit FindIndex(const BoardState &s);
 
-  // Reads `text` (words separated by spaces, commas, semicolons, tabs or
-  // line breaks) as a tester's report, against both sides of the board:
-  //   a part name ("U9")                          -> its boxes and pins
-  //   a part and a pin: "U9.42", "U9-42", "U9:42", "U9/42", "U9pin42",
-  //     "U9 pin 42", "U9 pin42", "U9 p42"          -> that pin
-  //   a net name ("GND")                          -> every pin on it
-  //   a probe: "#163", "probe 163", "probe #163",
-  //     "nail 163"                                -> nails of that number and
-  //                                                  pins wired to that probe
-  // A word that could be several is taken in that order, each kind exactly
-  // before any without regard to case. A number alone is a probe only when
-  // it is the whole text (a look-up typed as such); in a longer text a word
-  // of digits is a step, a value or a date and never an item. A net named in
-  // a longer text is context (FindRow::context); alone it is a target.
-  // What is in the form of a pin or a probe, and a word shaped like a
-  // reference designator (1 to 3 capitals, 1 to 4 digits, at most one more
-  // capital: "R999", "TP5", "Q1A"), is listed even when this board lacks it;
-  // a pin of a part that is here but has no such pin says so. Any other
-  // word is counted, and listed in FindResult::others.
+  // Reads `text` as a tester's report, against both sides of the board: a
+  // part ("U9"), a pin ("U9.42", "U9 pin 42", "U4 pad 10", "U4 pins 10, 11",
+  // "U4.10/11"), a net ("GND"), a probe ("#163" first on its line, "probe
+  // 163", "nodes 77, 78", "P-0077"), ranges ("R31-R33", "R31 to R33") and
+  // lists ("C8/C9"); a table with a header row by its columns; the unit's
+  // serial number; result words that make an item passed or failed. The
+  // text is 8-bit (ReportTextOf turns a file's bytes into it). The reading
+  // itself is in LogReader.cpp.
   FindResult Find(std::string_view text) const;
 
   // One item by its exact name (a part, a net) or number (a probe), as a row
@@ -133,6 +172,7 @@ public:
   enum : std::uint8_t { kOnTop = 0, kOnBottom = 1, kOnNeither = 2 };
 
 private:
+  friend class LogReader;
   struct Range {
     std::uint32_t begin = 0;
     std::uint32_t end = 0;
@@ -141,6 +181,11 @@ private:
   struct PartRanges {
     Range boxes;
     Range pins;
+    std::string name; // as the board writes it
+  };
+  struct NetRange {
+    Range pins;
+    std::string name;
   };
   // Looked up by views of the text, without copying each word.
   struct Hash : std::hash<std::string_view> {
@@ -152,9 +197,8 @@ private:
   template <typename Key> std::unordered_map<Key, Range> Group(std::vector<std::pair<Key, std::uint32_t>> &entries);
   std::vector<std::uint32_t> Copy(Range r) const { return {slots_.begin() + r.begin, slots_.begin() + r.end}; }
   const PartRanges *Part(std::string_view key, bool folded) const;
-  const Range *Net(std::string_view key, bool folded) const;
+  const NetRange *Net(std::string_view key, bool folded) const;
 
-  bool Classify(std::string_view word, bool alone, std::string &folded, FindRow &row) const;
   const PartRanges *AnyCasePart(std::string_view name) const;
   bool AsPart(std::string_view key, bool folded, FindRow &row) const;
   bool AsPin(std::string_view key, bool folded, FindRow &row) const;
@@ -163,7 +207,7 @@ private:
   void Probe(std::uint32_t number, FindRow &row) const;
 
   Map<PartRanges> parts_, foldedParts_;
-  Map<Range> nets_, foldedNets_;
+  Map<NetRange> nets_, foldedNets_;
   std::unordered_map<std::uint32_t, Range> nailsByNumber_, pinsByProbe_;
   std::vector<std::uint32_t> slots_;
   std::vector<std::uint16_t> pinNo_; // by pin slot

@@ -12,10 +12,6 @@ std::shared_ptr<const FindResult> NoResult() {
   return none;
 }
 
-// A row the user has not ticked or unticked yet: ticked, unless it is
-// there for context only.
-bool TickedAtFirst(const FindRow &row) { return !row.context; }
-
 } // namespace
 
 std::shared_ptr<const FindResult> FindSession::Match::Run() const {
@@ -81,7 +77,7 @@ void FindSession::TakeResult(std::shared_ptr<const FindIndex> index, std::shared
   ticked_.reserve(result_->rows.size());
   for (const FindRow &row : result_->rows) {
     const auto it = before.find({row.kind, row.written});
-    ticked_.push_back(it != before.end() ? it->second : TickedAtFirst(row));
+    ticked_.push_back(it != before.end() ? it->second : TickedByDefault(row));
   }
 }
 

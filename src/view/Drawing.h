@@ -32,14 +32,20 @@ void DrawBoard(const BoardState &s, DrawSurface &surface);
 
 // The overlay's colours, which no colour code gives. The rows of the find
 // panel ring their items in these, in turn: light enough on black, none a
-// palette colour or a shade of one, apart from every other mark, and apart
-// from each other also as the commonest colour blindness sees them (CIEDE2000
-// at least 19 between any two, simulated protan and deutan vision included).
-inline constexpr std::array<Color, 4> kFoundColors = {
+// palette colour or a shade of one (the marks' red, yellow, white and lime
+// above all), apart from every other mark, and apart from each other also as
+// the commonest colour blindness sees them (CIE Lab distance at least 15
+// between any two, simulated protan and deutan vision included; at least 15
+// from every mark). The row's number beside its items is the other cue.
+inline constexpr std::array<Color, 8> kFoundColors = {
     0x00D2A0FA, // R 250, G 160, B 210: pink
     0x00BEFA78, // R 120, G 250, B 190: mint
     0x00783CF0, // R 240, G 60, B 120: raspberry
-    0x0000C8A0, // R 160, G 200, B 0: chartreuse
+    0x002896FF, // R 255, G 150, B 40: orange
+    0x00FF6496, // R 150, G 100, B 255: violet
+    0x003C6EAA, // R 170, G 110, B 60: brown
+    0x00829600, // R 0, G 150, B 130: teal
+    0x00AA786E, // R 110, G 120, B 170: steel
 };
 // The colour of the k-th row that found something (from 0).
 inline Color FoundColor(std::size_t k) { return kFoundColors[k % kFoundColors.size()]; }

@@ -113,10 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"AnyCase", "u9 PIN 2", {"u9 PIN 2 pin: 1 pin" + kDot + "top"}, 0},
                       FindCase{"ZerosBeforeTheNumber", "U9.042", {"U9.042 " + kU942}, 0},
                       FindCase{"InALine", "FAIL U9/42 open 1.2k", {"U9/42 " + kU942}, 3},
+                      // In any case: a row is the board's item. "#163" after
+                      // another word counts something; "probe 163" is the probe.
                       FindCase{"SpellingsOfOnePinAndOneProbeMakeOneRowEach",
                                "U9.42 U9 pin 42 U9pin42 u9.42 #163 probe 163 nail #163",
-                               {"U9.42 " + kU942, "u9.42 " + kU942, "#163 probe: 1 pin, 1 nail" + kDot + "top"},
-                               0},
+                               {"U9.42 " + kU942, "probe 163 probe: 1 pin, 1 nail" + kDot + "top"},
+                               1},
                       FindCase{"PinInWordsAmongOthers", "R12 pin U9 pin 42 pin", {kR12, "U9 pin 42 " + kU942}, 2},
                       FindCase{"PinInWordsCutShortAtTheEnd", "U9 pin", {"U9 part: 4 pins, 1 box" + kDot + "top"}, 1},
                       FindCase{"CapitalPAndDigitsIsNoPin", "R12 P1", {kR12, "P1 part: not on this board"}, 0}),
@@ -159,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FindCase{"StepValueLimits", "STEP 0001  U9.42   10.02K  LIM 9.5K-10.5K  FAIL", {"U9.42 " + kU942}, 6},
         FindCase{"Tabs", "1\tR12\t1.2k\t10k\t+/-5%\tFAIL", {kR12}, 5},
-        FindCase{"DateTimeAndSerial", "2024-01-15 13:45:07 SN 12345678 U9 pin 42 OPEN", {"U9 pin 42 " + kU942}, 5},
+        // The serial number and its label are read as such, not counted.
+        FindCase{"DateTimeAndSerial", "2024-01-15 13:45:07 SN 12345678 U9 pin 42 OPEN", {"U9 pin 42 " + kU942}, 3},
         FindCase{"SeveralItemsALine",
                  "SHORT  R12-2 to U9:1 via net N162 GND",
                  {"R12-2 pin: 1 pin" + kDot + "bottom", "U9:1 pin: 1 pin" + kDot + "top",
@@ -211,7 +214,7 @@ TEST(Find, NetsInALongerTextAreContextAndLeftOutOfAll) {
 TEST(Find, RowLinesColoursAndTheGroupsDrawn) {
   auto s = Board();
   const FindIndex index(*s);
-  const FindResult r = index.Find("STEP 1  U9   pin\t42 FAIL R999 U9.77 short to GND #163 U9");
+  const FindResult r = index.Find("STEP 1  U9   pin\t42 FAIL R999 U9.77 short to GND\n#163 U9");
   std::vector<std::string> lines;
   for (const FindRow &row : r.rows)
     lines.push_back(index.RowLine(row));
@@ -260,7 +263,7 @@ TEST(Find, OtherWordsAreListedOnceWithHowOften) {
 TEST(Find, AllHoldsEveryFoundItemOnceInSlotOrder) {
   auto s = Board();
   const FindIndex index(*s);
-  const FindResult r = index.Find("U9 R12.1 #163 U9.42");
+  const FindResult r = index.Find("#163 U9 R12.1 U9.42");
   EXPECT_EQ(r.all.pins, (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
   EXPECT_EQ(r.all.nails, (std::vector<std::uint32_t>{1}));
   EXPECT_EQ(r.all.boxes, (std::vector<std::uint32_t>{1}));
@@ -278,7 +281,9 @@ TEST(Find, BinaryMarkupAndHugeWordsAreWordsLikeAnyOther) {
   const FindResult r2 =
       index.Find("<b>U9</b> <img src=/dev/zero> &amp; " + std::string(1 << 20, 'A') + " " + std::string(1000, '9'));
   EXPECT_TRUE(r2.rows.empty());
-  EXPECT_EQ(r2.otherWords, 6u); // "<img" and "src=/dev/zero>" are two words
+  // "<b>U9</b>", "<img", "src", "/dev/zero>", "amp", the A's and the 9's:
+  // "=", "&" and ";" part words.
+  EXPECT_EQ(r2.otherWords, 7u);
 }
 
 // Words longer than any item can be written are counted and never kept; a
@@ -394,7 +399,7 @@ TEST(Overlay, RingsTheFoundAndTracedItemsOfTheSideAndLeavesTheColourCodesAlone) 
   auto s = Board();
   s->Pins[2].Color = 13; // marked by a search: it keeps its code and label
   const FindIndex index(*s);
-  const FindResult r = index.Find("U9.2 #7 R12");
+  const FindResult r = index.Find("#7 U9.2 R12");
   s->Marks.Found.push_back({kFoundColors[0], r.all.pins, r.all.nails, r.all.boxes});
   s->Marks.TracedPins = index.NetPins("N162");
   test::RecordingSurface rec;

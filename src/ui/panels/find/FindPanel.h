@@ -38,7 +38,7 @@
 #include "platform/EightBitText.h"
 #include "search/Find.h"
 #include "search/FindSession.h"
-#include "ui/panels/find/FindRows.h"
+#include "ui/panels/find/FindRowsModel.h"
 
 class QLabel;
 class QMimeData;

@@ -1,4 +1,4 @@
-#include "ui/panels/find/FindRows.h"
+#include "ui/panels/find/FindRowsModel.h"
 
 #include <QIcon>
 #include <QPainter>
