@@ -117,6 +117,7 @@ void LogReader::ReadTokens(bool cell) {
   std::size_t words = 0;
   for (const Token &t : tokens_)
     words += t.kind == TokenKind::Word;
+  bool afterItem = false; // the word before named an item
   for (std::size_t i = 0; i < tokens_.size();) {
     const Token &t = tokens_[i];
     if (t.kind != TokenKind::Word) {
@@ -124,17 +125,25 @@ void LogReader::ReadTokens(bool cell) {
       continue;
     }
     std::size_t next = i + 1;
-    if (Serial(i, next) || ProbeList(i, next) || PinList(i, next) || WordRange(i, next)) {
+    if (Serial(i, next)) {
+      afterItem = false;
       i = next;
       continue;
     }
-    // "#5" is a probe first on its line or alone in its column; after any
-    // other word it counts something ("Open #2", "Job #5120").
+    if (ProbeList(i, next) || PinList(i, next) || WordRange(i, next)) {
+      afterItem = true;
+      i = next;
+      continue;
+    }
+    // "#5" is a probe first on its line, alone in its column, or in a list
+    // of items ("R12 #7"); after any other word it counts something ("Open
+    // #2", "Job #5120").
     bool first = !t.column;
     for (std::size_t k = i; first && k-- > 0;)
       first = tokens_[k].kind != TokenKind::Word;
-    const bool probePlace = first || t.column || (cell && words == 1);
-    if (!Word(t, probePlace))
+    const bool probePlace = first || t.column || (cell && words == 1) || afterItem;
+    afterItem = Word(t, probePlace);
+    if (!afterItem)
       Other(t);
     ++i;
   }

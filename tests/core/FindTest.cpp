@@ -117,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // another word counts something; "probe 163" is the probe.
                       FindCase{"SpellingsOfOnePinAndOneProbeMakeOneRowEach",
                                "U9.42 U9 pin 42 U9pin42 u9.42 #163 probe 163 nail #163",
-                               {"U9.42 " + kU942, "probe 163 probe: 1 pin, 1 nail" + kDot + "top"},
-                               1},
+                               {"U9.42 " + kU942, "#163 probe: 1 pin, 1 nail" + kDot + "top"},
+                               0},
                       FindCase{"PinInWordsAmongOthers", "R12 pin U9 pin 42 pin", {kR12, "U9 pin 42 " + kU942}, 2},
                       FindCase{"PinInWordsCutShortAtTheEnd", "U9 pin", {"U9 part: 4 pins, 1 box" + kDot + "top"}, 1},
                       FindCase{"CapitalPAndDigitsIsNoPin", "R12 P1", {kR12, "P1 part: not on this board"}, 0}),

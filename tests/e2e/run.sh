@@ -274,7 +274,7 @@ count_left_of() { # x colour
     -format '%[fx:int(mean.r*w*h+0.5)]' info: 2>/dev/null
 }
 
-# A tester's log pasted onto the board, with step numbers, values, limits, a
+# A tester's log of failures pasted onto the board, with step numbers, values, limits, a
 # designator of another board and a ground net: Ctrl+V opens the find panel
 # beside the board with it. U1.1 and U1's pin 2 are ringed, each in its
 # row's colour; steps 0101 and 0102 ring no probe (nails 101 and 102 stand at
@@ -286,7 +286,7 @@ if start_app --e2e; then
   width=$(xwininfo -id "$win" | awk '/Width:/ {print $2}')
   height=$(xwininfo -id "$win" | awk '/Height:/ {print $2}')
   check "no panel shows at the right before Ctrl+V" eval 'snap && is_colour $((width - 60)) 500 $BLACK'
-  printf 'STEP 0101  U1.1   10.02K  LIM 9.5K-10.5K  PASS\nSTEP 0102  U1 pin 2  short to GND  FAIL\nSTEP 0103  R999  open  FAIL\n' |
+  printf 'STEP 0101  U1.1   12.02K  LIM 9.5K-10.5K  FAIL\nSTEP 0102  U1 pin 2  short to GND  FAIL\nSTEP 0103  R999  open  FAIL\n' |
     xclip -selection clipboard
   key ctrl+v
   check "Ctrl+V opens the find panel docked at the right" poll 10 eval 'snap && ! is_colour $((width - 60)) 500 $BLACK'
