@@ -8,6 +8,7 @@
 #include <set>
 
 #include "paper/PainterSurface.h"
+#include "search/GoTo.h"
 #include "view/Drawing.h"
 #include "view/Labels.h"
 #include "view/Mapping.h"
@@ -205,7 +206,8 @@ void FitForPicture(BoardState &s, const DrawArea &area, Sides sides, const Found
   const bool board = FitView(s, area, sides);
   if (!focus || focus->Empty())
     return;
-  const std::optional<Bounds> b = ViewItemBounds(s, sides, focus->pins, focus->nails, focus->boxes);
+  const FoundItems whole = WithTheirParts(s, *focus);
+  const std::optional<Bounds> b = ViewItemBounds(s, sides, whole.pins, whole.nails, whole.boxes);
   if (!b)
     return;
   // One point (a pin, a nail) has no extent to fit: it is shown as going to

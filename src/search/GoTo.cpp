@@ -1,5 +1,10 @@
 #include "search/GoTo.h"
 
+#include <algorithm>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "view/Mapping.h"
 
 namespace kelvo {
@@ -60,6 +65,28 @@ std::optional<GoToPlace> GoToRow(BoardState &s, const FindIndex &index, const Fi
   }
   CentreOnBounds(s, area, centre);
   return place;
+}
+
+FoundItems WithTheirParts(const BoardState &s, const FoundItems &items) {
+  FoundItems out = items;
+  if (items.pins.empty())
+    return out;
+  // The parts named by the pins, by side; then their boxes in one pass.
+  std::vector<std::pair<std::string_view, char>> parts;
+  for (std::uint32_t pin : items.pins)
+    if (pin >= 1 && pin <= s.PinCount)
+      parts.emplace_back(s.Pins[pin].Part.View(), s.Pins[pin].Side.View().empty() ? '\0' : s.Pins[pin].Side.View()[0]);
+  std::sort(parts.begin(), parts.end());
+  parts.erase(std::unique(parts.begin(), parts.end()), parts.end());
+  for (std::uint32_t i = 1; i <= s.PartCount; ++i) {
+    const PartBox &b = s.Parts[i];
+    const char side = b.Side.View().empty() ? '\0' : b.Side.View()[0];
+    if (std::binary_search(parts.begin(), parts.end(), std::pair(b.Name.View(), side)))
+      out.boxes.push_back(i);
+  }
+  std::sort(out.boxes.begin(), out.boxes.end());
+  out.boxes.erase(std::unique(out.boxes.begin(), out.boxes.end()), out.boxes.end());
+  return out;
 }
 
 } // namespace kelvo

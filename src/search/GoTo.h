@@ -18,6 +18,11 @@ struct GoToPlace {
                                // point, the part's box, the net's pins
 };
 
+// `items` with the box of every part that one of its pins belongs to (of
+// the pin's side), so that a fit to what was found shows whole parts and
+// never cuts one at the edge.
+FoundItems WithTheirParts(const BoardState &s, const FoundItems &items);
+
 // Goes to what `row` found. The side most of it lies on shows (a probe's
 // nails before the pins wired to it); then
 //   - a row that picks a pin or nail (RowPick: a pin, a probe) is centred on

@@ -236,5 +236,22 @@ TEST(EdgeArrows, ItemsOfTheOtherSideAndSlotsPastTheBoardHaveNone) {
   EXPECT_EQ(EdgeArrows(*s, kScreen).size(), 1u);
 }
 
+// A fit to what was found takes the whole part of a found pin, of the pin's
+// side only, so the picture's edge never cuts the part.
+TEST(WithTheirParts, AFoundPinBringsItsPartsBoxOfItsSideAndNothingElse) {
+  auto s = Board();
+  FoundItems found;
+  found.pins = {2, 6}; // U9.1 on top; C5.1, a part without a box
+  found.nails = {1};
+  const FoundItems whole = WithTheirParts(*s, found);
+  EXPECT_EQ(whole.pins, found.pins);
+  EXPECT_EQ(whole.nails, found.nails);
+  EXPECT_EQ(whole.boxes, std::vector<std::uint32_t>{1}) << "U9's box only";
+  found.pins = {5}; // Q2.1 on the bottom
+  found.boxes = {1};
+  EXPECT_EQ(WithTheirParts(*s, found).boxes, (std::vector<std::uint32_t>{1, 3}));
+  EXPECT_TRUE(WithTheirParts(*s, FoundItems{}).Empty());
+}
+
 } // namespace
 } // namespace kelvo

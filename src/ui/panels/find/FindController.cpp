@@ -127,6 +127,7 @@ void FindController::ShowFound() {
     return;
   canvas_.Pointer().EndDrag();
   state_.CurSide = Index()->MostlyOn(all, state_.CurSide);
+  all = WithTheirParts(state_, all);
   if (const std::optional<Bounds> b = canvas_.View().Extent(&all.pins, &all.nails, &all.boxes))
     FitBounds(state_, UncoveredArea(), *b, kFoundMargin);
   canvas_.View().Draw(true);
