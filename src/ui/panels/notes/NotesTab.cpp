@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "search/BoardLists.h"
 #include "ui/dialogs/MessageBoxes.h"
 
 namespace kelvo {
@@ -24,13 +25,22 @@ void NotesModel::SetFilter(const QString &filter) {
   Refilter();
 }
 
+// The panel's filter as the other tabs take it: a piece of a name, or a
+// pattern with * and ? that the item's part (or nail number) must match
+// whole; a piece of the note's text or of its item's words too.
 void NotesModel::Refilter() {
   beginResetModel();
   shown_.clear();
-  for (std::size_t k = 0; k < notes_.size(); ++k)
-    if (filter_.isEmpty() || notes_[k].text.contains(filter_, Qt::CaseInsensitive) ||
-        NoteItemText(notes_[k].item).contains(filter_, Qt::CaseInsensitive))
+  const std::string pattern = filter_.toLatin1().toStdString();
+  const bool wildcards = filter_.contains(u'*') || filter_.contains(u'?');
+  for (std::size_t k = 0; k < notes_.size(); ++k) {
+    const NoteItem &item = notes_[k].item;
+    const std::string name = item.kind == NoteItem::Kind::Nail ? std::to_string(item.number) : item.part;
+    if (filter_.isEmpty() || MatchesFilter(name, pattern) ||
+        (!wildcards && (notes_[k].text.contains(filter_, Qt::CaseInsensitive) ||
+                        NoteItemText(item).contains(filter_, Qt::CaseInsensitive))))
       shown_.push_back(k);
+  }
   endResetModel();
 }
 
