@@ -238,17 +238,28 @@ void PaintBoardPage(QPainter &p, const QRectF &page, const BoardState &s, bool t
                        : bottomFromBelow   ? QStringLiteral("Bottom, seen from below")
                                            : QStringLiteral("Bottom, seen through from the top");
   static const char *const kTurns[] = {"0", "90", "180", "270"};
-  Lines head(captionFont, page.width());
+  // On a page wider than high the caption stands in a column at the right,
+  // so the board has the page's whole height; on a tall page it goes under
+  // the board, which has the whole width.
+  const bool captionBeside = page.width() > page.height() * 1.15;
+  const double columnWidth = captionBeside ? std::clamp(page.width() * 0.26, 160.0, page.width() / 2) : page.width();
+  const double textWidth = columnWidth - 8;
+  Lines head(captionFont, textWidth);
   head.Text(caption.folder, true);
-  head.Text(view + QStringLiteral(" \u00B7 rotation ") + QString::fromLatin1(kTurns[s.Rotation % 4]));
+  // In pieces, so that a narrow column wraps them instead of cutting them.
+  const qsizetype paren = view.indexOf(QStringLiteral(" ("));
+  head.Text(paren < 0 ? view : view.left(paren));
+  if (paren >= 0)
+    head.Text(view.mid(paren + 1));
+  head.Text(QStringLiteral("\u00B7 rotation ") + QString::fromLatin1(kTurns[s.Rotation % 4]));
   head.Text(caption.when);
   head.Text(caption.version);
   head.Break();
-  Lines legend(captionFont, page.width());
+  Lines legend(captionFont, textWidth);
   legend.Text(QStringLiteral("Legend:"), true);
   for (const LegendEntry &e : LegendOf(s, twoSides, caption.found))
     legend.Entry(e);
-  Lines found(captionFont, page.width());
+  Lines found(captionFont, textWidth);
   constexpr std::size_t kFoundLines = 4;
   if (!caption.found.empty()) {
     found.Text(QStringLiteral("Found:"), true);
@@ -268,7 +279,7 @@ void PaintBoardPage(QPainter &p, const QRectF &page, const BoardState &s, bool t
     if (shown < caption.found.size())
       found.Text(QStringLiteral("and %1 more").arg(caption.found.size() - shown));
   }
-  Lines more(captionFont, page.width());
+  Lines more(captionFont, textWidth);
   if (!caption.picked.isEmpty())
     more.Text(QStringLiteral("Picked: ") + caption.picked);
   if (!caption.traced.isEmpty()) {
@@ -278,7 +289,9 @@ void PaintBoardPage(QPainter &p, const QRectF &page, const BoardState &s, bool t
   const double line = head.LineHeight();
   const double captionHeight = head.Height() + line /* scale bar */ + legend.Height() + found.Height() +
                                (caption.picked.isEmpty() && caption.traced.isEmpty() ? 0 : more.Height()) + line / 2;
-  const QRectF board(page.left(), page.top(), page.width(), std::max(40.0, page.height() - captionHeight));
+  const QRectF board =
+      captionBeside ? QRectF(page.left(), page.top(), page.width() - columnWidth, page.height())
+                    : QRectF(page.left(), page.top(), page.width(), std::max(40.0, page.height() - captionHeight));
 
   // The board, fitted into its part of the page.
   auto copy = std::make_unique<BoardState>(s);
@@ -289,45 +302,69 @@ void PaintBoardPage(QPainter &p, const QRectF &page, const BoardState &s, bool t
     const bool mirrored = bottomFromBelow && copy->CurSide == kBottom;
     DrawSide(p, board, *copy, copy->CurSide, mirrored, boardFont);
   } else {
-    const double paneWidth = (board.width() - kPaneGap) / 2;
-    const DrawArea area{0, 0, static_cast<std::int32_t>(paneWidth), static_cast<std::int32_t>(board.height())};
-    FitForPicture(*copy, area, Sides::Both, focus);
-    const QRectF left(board.left(), board.top(), paneWidth, board.height());
-    const QRectF right(board.left() + paneWidth + kPaneGap, board.top(), paneWidth, board.height());
-    DrawSide(p, left, *copy, kTop, false, boardFont);
-    DrawSide(p, right, *copy, kBottom, bottomFromBelow, boardFont);
+    // Side by side or one above the other, whichever fits the board larger
+    // (the smaller scale).
+    auto panes = [&](bool stacked) {
+      const QRectF first = stacked ? QRectF(board.left(), board.top(), board.width(), (board.height() - kPaneGap) / 2)
+                                   : QRectF(board.left(), board.top(), (board.width() - kPaneGap) / 2, board.height());
+      const QRectF second =
+          stacked ? first.translated(0, first.height() + kPaneGap) : first.translated(first.width() + kPaneGap, 0);
+      return std::pair(first, second);
+    };
+    auto fitted = [&](BoardState &state, const QRectF &pane) {
+      const DrawArea area{0, 0, static_cast<std::int32_t>(pane.width()), static_cast<std::int32_t>(pane.height())};
+      FitForPicture(state, area, Sides::Both, focus);
+      return state.Scale;
+    };
+    const std::int32_t besideScale = fitted(*copy, panes(false).first);
+    auto stackedCopy = std::make_unique<BoardState>(s);
+    stackedCopy->Dragging = false;
+    const bool stacked = fitted(*stackedCopy, panes(true).first) < besideScale;
+    if (stacked)
+      copy = std::move(stackedCopy);
+    const auto [first, second] = panes(stacked);
+    DrawSide(p, first, *copy, kTop, false, boardFont);
+    DrawSide(p, second, *copy, kBottom, bottomFromBelow, boardFont);
     p.setPen(QPen(QColor(160, 160, 160), 1));
-    p.drawLine(QPointF(board.left() + paneWidth + kPaneGap / 2, board.top()),
-               QPointF(board.left() + paneWidth + kPaneGap / 2, board.bottom()));
+    if (stacked)
+      p.drawLine(QPointF(board.left(), first.bottom() + kPaneGap / 2),
+                 QPointF(board.right(), first.bottom() + kPaneGap / 2));
+    else
+      p.drawLine(QPointF(first.right() + kPaneGap / 2, board.top()),
+                 QPointF(first.right() + kPaneGap / 2, board.bottom()));
     p.setPen(kCaptionText);
     const double ascent = QFontMetricsF(captionFont).ascent();
-    p.drawText(QPointF(left.left() + 6, left.top() + ascent + 4), QStringLiteral("Top"));
-    p.drawText(QPointF(right.left() + 6, right.top() + ascent + 4),
+    p.drawText(QPointF(first.left() + 6, first.top() + ascent + 4), QStringLiteral("Top"));
+    p.drawText(QPointF(second.left() + 6, second.top() + ascent + 4),
                bottomFromBelow ? QStringLiteral("Bottom, seen from below") : QStringLiteral("Bottom"));
   }
 
-  // The caption block under it.
-  double y = board.bottom() + line / 2;
+  // The caption block beside it or under it.
+  const double x0 = captionBeside ? board.right() + 8 : page.left() + 4;
+  double y = captionBeside ? page.top() : board.bottom() + line / 2;
   p.setPen(QPen(QColor(160, 160, 160), 1));
-  p.drawLine(QPointF(page.left(), y - line / 4), QPointF(page.right(), y - line / 4));
-  head.Paint(p, QPointF(page.left() + 4, y));
+  if (captionBeside)
+    p.drawLine(QPointF(board.right() + 3, page.top()), QPointF(board.right() + 3, page.bottom()));
+  else
+    p.drawLine(QPointF(page.left(), y - line / 4), QPointF(page.right(), y - line / 4));
+  head.Paint(p, QPointF(x0, y));
   y += head.Height();
   // The scale bar: a length of the board, in its own units, at the page's scale.
   const double units = ScaleBarUnits(copy->Scale, 120);
   const double length = units * 1024.0 / std::max(1, copy->Scale);
   const double barY = y + line / 2;
   p.setPen(QPen(kCaptionText, 1.5));
-  p.drawLine(QPointF(page.left() + 4, barY), QPointF(page.left() + 4 + length, barY));
-  for (double x : {page.left() + 4, page.left() + 4 + length / 2, page.left() + 4 + length})
-    p.drawLine(QPointF(x, barY - 4), QPointF(x, barY + (x == page.left() + 4 + length / 2 ? 0 : 4)));
-  p.drawText(QPointF(page.left() + 14 + length, barY + QFontMetricsF(captionFont).ascent() / 2 - 1), UnitsText(units));
+  p.drawLine(QPointF(x0, barY), QPointF(x0 + length, barY));
+  for (double x : {x0, x0 + length / 2, x0 + length})
+    p.drawLine(QPointF(x, barY - 4), QPointF(x, barY + (x == x0 + length / 2 ? 0 : 4)));
+  p.drawText(QPointF(x0 + 10 + length, barY + QFontMetricsF(captionFont).ascent() / 2 - 1), UnitsText(units));
   y += line;
-  legend.Paint(p, QPointF(page.left() + 4, y));
+  legend.Paint(p, QPointF(x0, y));
   y += legend.Height();
-  found.Paint(p, QPointF(page.left() + 4, y));
+  found.Paint(p, QPointF(x0, y));
   y += found.Height();
   if (!caption.picked.isEmpty() || !caption.traced.isEmpty())
-    more.Paint(p, QPointF(page.left() + 4, y));
+    more.Paint(p, QPointF(x0, y));
   p.restore();
 }
 

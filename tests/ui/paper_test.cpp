@@ -22,9 +22,11 @@
 #include "app/MainWindow.h"
 #include "paper/PainterSurface.h"
 #include "paper/Pictures.h"
+#include "paper/PrintPage.h"
 #include "platform/UserSettings.h"
 #include "render/BoardPanes.h"
 #include "render/QtSurface.h"
+#include "support/BoardInMemory.h"
 #include "support/TempDir.h"
 #include "ui/canvas/BoardCanvas.h"
 #include "ui/commands/PictureCommands.h"
@@ -249,7 +251,60 @@ private slots:
     QVERIFY2(form->Pictures().ExportTo(pdf, error), qPrintable(error));
     const QString text = PdfText(pdf);
     QVERIFY2(text.contains(QStringLiteral("Top and bottom (seen through from the top)")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("Top Bottom")), qPrintable(text)); // the panes' titles side by side
+    // Both panes' titles, side by side or one above the other.
+    QVERIFY2(text.contains(QStringLiteral("Top ")) && text.contains(QStringLiteral("Bottom")), qPrintable(text));
+  }
+
+  // The board fills the page: on a wide page the caption stands beside it,
+  // on a tall one under it, and both sides go side by side or one above the
+  // other, whichever draws them larger. The outline's ink spans at least 70 %
+  // of the page's width or height.
+  void theBoardFillsThePage_data() {
+    QTest::addColumn<QSize>("page");
+    QTest::addColumn<bool>("twoSides");
+    QTest::newRow("landscape, one side") << QSize(1123, 794) << false;
+    QTest::newRow("portrait, one side") << QSize(794, 1123) << false;
+    QTest::newRow("landscape, both sides") << QSize(1123, 794) << true;
+    QTest::newRow("portrait, both sides") << QSize(794, 1123) << true;
+  }
+
+  void theBoardFillsThePage() {
+    QFETCH(QSize, page);
+    QFETCH(bool, twoSides);
+    BoardDescription board = Board();
+    for (auto [x, y] : {std::pair(9000, 1000), std::pair(9000, 6000), std::pair(1000, 6000), std::pair(1000, 1000)})
+      board.Outline.push_back(MakeOutlinePoint(x, y, "B")); // the bottom's outline too
+    const auto state = kelvo::test::StateOf(board);
+    QImage image(page, QImage::Format_RGB32);
+    QPainter p(&image);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    PageCaption caption;
+    caption.folder = QStringLiteral("/boards/x");
+    PaintBoardPage(p, QRectF(QPointF(0, 0), QSizeF(page)), *state, twoSides, false, caption, font, nullptr);
+    p.end();
+    // The outline's edges are long runs of its (antialiased) ink across
+    // and down; the legend's small rings are none. The drawn area is what
+    // those runs span, both panes together in the two-side view.
+    auto ink = [&](int x, int y) {
+      const QColor c = image.pixelColor(x, y);
+      return c.red() > 150 && c.red() - c.green() > 50 && c.red() - c.blue() > 50;
+    };
+    constexpr int kEdge = 40;
+    int left = page.width(), right = -1, top = page.height(), bottom = -1;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0, run = 0; x < page.width(); ++x)
+        if ((run = ink(x, y) ? run + 1 : 0) >= kEdge)
+          left = std::min(left, x - run + 1), right = std::max(right, x), top = std::min(top, y),
+          bottom = std::max(bottom, y);
+    for (int x = 0; x < page.width(); ++x)
+      for (int y = 0, run = 0; y < page.height(); ++y)
+        if ((run = ink(x, y) ? run + 1 : 0) >= kEdge)
+          top = std::min(top, y - run + 1), bottom = std::max(bottom, y), left = std::min(left, x),
+          right = std::max(right, x);
+    QVERIFY(right > left && bottom > top);
+    const double across = double(right - left + 1) / page.width(), down = double(bottom - top + 1) / page.height();
+    QVERIFY2(across >= 0.7 || down >= 0.7, qPrintable(QStringLiteral("%1 across, %2 down").arg(across).arg(down)));
   }
 
   // With more rows than the caption block holds, it lists what fits and says
