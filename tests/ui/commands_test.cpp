@@ -110,7 +110,7 @@ private slots:
     state->Nails[3].Color = 16; // an earlier highlight that must go
     form->Run(CommandId::Turn); // a turn the search undoes
     form->Surface().SetStatusText(0, "Part:U12");
-    AnswerSearch({"117", "", "5"});
+    const auto search = AnswerSearch({"117", "", "5"});
     Click("probeSearchButton");
     QCOMPARE(NailColor(1), 13);
     QCOMPARE(PinColor(1), 13);
@@ -130,7 +130,7 @@ private slots:
 
   void componentSearchMarksPinsTheirNailsAndTheBoxAndShowsTheBoxSide() {
     Start();
-    AnswerSearch({"U12,4", "R1"});
+    const auto search = AnswerSearch({"U12,4", "R1"});
     Click("componentSearchButton");
     QCOMPARE(PinColor(2), 13);
     QCOMPARE(NailColor(3), 13); // probe 118
@@ -147,7 +147,7 @@ private slots:
     b.Parts[1].Color = 13;
     Start(b);
     form->Run(CommandId::Flip);
-    AnswerSearch({});
+    const auto search = AnswerSearch({});
     Click("probeSearchButton");
     QCOMPARE(PinColor(3), 1);
     QCOMPARE(PartColor(2), 3);
@@ -162,7 +162,7 @@ private slots:
     form->Run(CommandId::Flip);
     const double x = state->Pins[1].X;
     form->Surface().SetStatusText(0, "Part:U12");
-    AnswerSearch({"117"}, false);
+    const auto search = AnswerSearch({"117"}, false);
     Click("componentSearchButton");
     QCOMPARE(state->Pins[1].X, x);
     QVERIFY(state->CurSide == kBottom);
@@ -174,10 +174,9 @@ private slots:
   void malformedItemShowsTheErrorBoxKeepsEarlierMarksAndRedrawsAfterTheBox() {
     Start();
     form->Run(CommandId::PanRight);
-    AnswerSearch({"5,7a,117", "118"});
     SeenBox box;
     // The error box opens after the dialog closes.
-    QTimer::singleShot(200, [&box] { AnswerMessageBox(&box); });
+    const auto search = AnswerSearch({"5,7a,117", "118"}, true, nullptr, [&box] { AnswerMessageBox(&box); });
     Click("probeSearchButton");
     QTRY_VERIFY(box.seen);
     QCOMPARE(box.title, QStringLiteral("Kelvo"));
@@ -204,10 +203,10 @@ private slots:
 
   void searchDialogsOpenEmptyEveryTime() {
     Start();
-    AnswerSearch({"117", "118", "5"});
+    const auto search = AnswerSearch({"117", "118", "5"});
     Click("probeSearchButton");
     QStringList seen;
-    AnswerSearch({}, false, &seen);
+    const auto again = AnswerSearch({}, false, &seen);
     Click("probeSearchButton");
     QCOMPARE(seen, (QStringList{"", "", ""}));
   }
@@ -233,7 +232,7 @@ private slots:
     BoardDescription b = Board();
     b.Pins[0].Part = "Q9";
     WriteBoard(path, b);
-    WhenModal([&](QWidget *w) {
+    const auto chosen = WhenModal([&](QWidget *w) {
       static_cast<FolderDialog *>(w)->OpenFolder(QByteArray::fromStdString(path));
       w->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     });
@@ -247,12 +246,13 @@ private slots:
   void loadFromAFolderWithoutTheFilesSaysSoAndKeepsTheChosenFolder() {
     Start();
     TempDir empty;
-    WhenModal([&](QWidget *w) {
+    SeenBox box;
+    // The box opens once the folder dialog has closed.
+    const auto chosen = WhenModal([&](QWidget *w) {
       static_cast<FolderDialog *>(w)->OpenFolder(QByteArray::fromStdString(empty.Path()));
       w->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+      AnswerMessageBox(&box);
     });
-    SeenBox box;
-    QTimer::singleShot(200, [&box] { AnswerMessageBox(&box); });
     Click("loadButton");
     QTRY_VERIFY(box.seen);
     QCOMPARE(box.text, QStringLiteral("Files not find!"));
@@ -268,7 +268,7 @@ private slots:
     const std::string before = state->DataDir;
     const double x = state->Pins[1].X;
     TempDir other;
-    WhenModal([&](QWidget *w) {
+    const auto chosen = WhenModal([&](QWidget *w) {
       static_cast<FolderDialog *>(w)->OpenFolder(QByteArray::fromStdString(other.Path()));
       w->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
     });
@@ -286,10 +286,10 @@ private slots:
     form->Run(CommandId::PanRight);
     form->Run(CommandId::Turn);
     form->Run(CommandId::Flip);
-    AnswerSearch({"5"});
+    const auto search = AnswerSearch({"5"});
     Click("probeSearchButton");
     form->Surface().SetStatusText(0, "Part:U12");
-    WhenModal([&](QWidget *w) {
+    const auto chosen = WhenModal([&](QWidget *w) {
       static_cast<FolderDialog *>(w)->OpenFolder(QByteArray::fromStdString(dir->Path()));
       w->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     });
@@ -352,7 +352,7 @@ private slots:
     QFETCH(int, key);
     QFETCH(bool, closes);
     Start();
-    WhenModal([key](QWidget *w) { QTest::keyClick(w, static_cast<Qt::Key>(key)); });
+    const auto answer = WhenModal([key](QWidget *w) { QTest::keyClick(w, static_cast<Qt::Key>(key)); });
     QTest::keyClick(form.get(), Qt::Key_X);
     QTRY_COMPARE(form->isVisible(), !closes);
   }

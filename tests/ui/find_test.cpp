@@ -227,7 +227,7 @@ private slots:
 
   void searchMarksAndFindRingsShowTogether() {
     Start();
-    AnswerSearch({QStringLiteral("101")});
+    const auto search = AnswerSearch({QStringLiteral("101")});
     QTest::mouseClick(form->Button(QStringLiteral("probeSearchButton")), Qt::LeftButton);
     QCOMPARE(state->Pins[1].Color, std::uint8_t(13));
     OpenAndType(QStringLiteral("U9"));

@@ -285,9 +285,10 @@ private slots:
 
   void withNoLastFolderTheChooserOpensAtStart() {
     QString title;
+    kelvo::test::ModalPoll poll;
     Start([&] {
       form->Session().SetChooseFolderAtStart();
-      WhenModal([&title](QWidget *w) {
+      poll = WhenModal([&title](QWidget *w) {
         title = w->windowTitle();
         static_cast<QDialog *>(w)->reject();
       });
