@@ -9,6 +9,7 @@
 
 #include "BoardWriter.h"
 #include "support/BoardInMemory.h"
+#include "support/CaseNames.h"
 
 namespace kelvo {
 namespace {
@@ -60,31 +61,39 @@ TEST(BoardLists, EachRowCountsItsPinsSidesAndDifferentProbes) {
 
 struct FilterCase {
   const char *name;
+  const char *item;
   const char *filter;
   bool match;
 };
+void PrintTo(const FilterCase &c, std::ostream *os) { *os << c.name; }
 
 class Filter : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(Filter, MatchesAPieceOrAPatternWithoutRegardToCase) {
-  EXPECT_EQ(MatchesFilter(GetParam().name, GetParam().filter), GetParam().match)
-      << GetParam().name << " / " << GetParam().filter;
+  EXPECT_EQ(MatchesFilter(GetParam().item, GetParam().filter), GetParam().match)
+      << GetParam().item << " / " << GetParam().filter;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Filter,
-                         ::testing::Values(FilterCase{"U12", "", true}, FilterCase{"U12", "u1", true},
-                                           FilterCase{"XU12", "U1", true}, FilterCase{"U12", "U13", false},
-                                           FilterCase{"U12", "U1*", true}, FilterCase{"XU12", "U1*", false},
-                                           FilterCase{"U12", "u?2", true}, FilterCase{"U12", "?", false},
-                                           FilterCase{"U12", "*", true}, FilterCase{"U12", "*2", true},
-                                           FilterCase{"U12", "*1", false}, FilterCase{"VCC3V3", "c*v", false},
-                                           FilterCase{"VCC3V3", "*c*v*", true}, FilterCase{"\xC9T", "\xE9t", true},
-                                           FilterCase{"AB", "ABC", false}, FilterCase{"a.b", ".", true}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Filter,
+    ::testing::Values(
+        FilterCase{"EmptyMatchesAll", "U12", "", true}, FilterCase{"PieceInAnyCase", "U12", "u1", true},
+        FilterCase{"PieceInTheMiddle", "XU12", "U1", true}, FilterCase{"OtherPiece", "U12", "U13", false},
+        FilterCase{"StarAtTheEnd", "U12", "U1*", true}, FilterCase{"PatternFromTheStart", "XU12", "U1*", false},
+        FilterCase{"QuestionMarkIsOneCharacter", "U12", "u?2", true},
+        FilterCase{"QuestionMarkAloneIsOneOnly", "U12", "?", false}, FilterCase{"StarAlone", "U12", "*", true},
+        FilterCase{"StarThenTheEnd", "U12", "*2", true}, FilterCase{"StarThenAnotherEnd", "U12", "*1", false},
+        FilterCase{"PatternReachesTheEnd", "VCC3V3", "c*v", false}, FilterCase{"StarsAround", "VCC3V3", "*c*v*", true},
+        FilterCase{"EightBitLettersInAnyCase", "\xC9T", "\xE9t", true},
+        FilterCase{"LongerThanTheName", "AB", "ABC", false}, FilterCase{"DotIsACharacter", "a.b", ".", true}),
+    test::ByCaseName());
 
 struct OrderCase {
+  const char *name;
   const char *a;
   const char *b;
 };
+void PrintTo(const OrderCase &c, std::ostream *os) { *os << c.name; }
 
 class Natural : public ::testing::TestWithParam<OrderCase> {};
 
@@ -93,12 +102,16 @@ TEST_P(Natural, PutsTheFirstBeforeTheSecondAndNotTheOtherWay) {
   EXPECT_FALSE(NaturalLess(GetParam().b, GetParam().a)) << GetParam().b << " < " << GetParam().a;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Natural,
-                         ::testing::Values(OrderCase{"R2", "R10"}, OrderCase{"R9", "R10"}, OrderCase{"U1", "U1A"},
-                                           OrderCase{"U1A", "U2"}, OrderCase{"c3", "R1"}, OrderCase{"C01", "C1"},
-                                           OrderCase{"R", "R1"}, OrderCase{"", "A"}, OrderCase{"1", "A"},
-                                           OrderCase{"N2_3", "N10_1"}, OrderCase{"R", "r"},
-                                           OrderCase{"99999999999999999998", "99999999999999999999"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Natural,
+    ::testing::Values(OrderCase{"NumbersByValue", "R2", "R10"}, OrderCase{"OneDigitBeforeTwo", "R9", "R10"},
+                      OrderCase{"ShorterFirst", "U1", "U1A"}, OrderCase{"NumberBeforeWhatFollows", "U1A", "U2"},
+                      OrderCase{"LettersWithoutRegardToCase", "c3", "R1"}, OrderCase{"LeadingZerosFirst", "C01", "C1"},
+                      OrderCase{"NoNumberFirst", "R", "R1"}, OrderCase{"EmptyFirst", "", "A"},
+                      OrderCase{"DigitsBeforeLetters", "1", "A"}, OrderCase{"NumbersInsideNames", "N2_3", "N10_1"},
+                      OrderCase{"CaseOnlyWhenAllElseIsEqual", "R", "r"},
+                      OrderCase{"NumbersPast64Bits", "99999999999999999998", "99999999999999999999"}),
+    test::ByCaseName());
 
 TEST(BoardLists, SortByNameOrCountAndFilterKeepingTheOrder) {
   const auto s = test::StateOf(Board());

@@ -11,6 +11,7 @@
 
 #include "BoardWriter.h"
 #include "support/BoardInMemory.h"
+#include "support/CaseNames.h"
 #include "support/RecordingSurface.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
@@ -73,11 +74,14 @@ TEST(Names, ShowEachKindOnceInItsPlaceAndSkipTextOnTextOfItsKind) {
 
 // Level of detail: the marker size in pixels decides what shows.
 struct DetailCase {
+  const char *name;
   std::int32_t scale;
   std::int32_t marker;
   bool pinNumbers, pinOne, nailNumbers;
   std::size_t partNames;
 };
+
+void PrintTo(const DetailCase &c, std::ostream *os) { *os << c.name; }
 
 class NamesByZoom : public ::testing::TestWithParam<DetailCase> {};
 
@@ -95,13 +99,14 @@ TEST_P(NamesByZoom, ShowWhatTheZoomLeavesRoomFor) {
 
 INSTANTIATE_TEST_SUITE_P(Zooms, NamesByZoom,
                          // Past 1024 C99's box is under 10 pixels wide: too small to name.
-                         ::testing::Values(DetailCase{1024, 20, true, true, true, 2},
+                         ::testing::Values(DetailCase{"Marker20NamesAll", 1024, 20, true, true, true, 2},
                                            // U1's name, in the middle of its small box, comes
                                            // first and leaves its pins' numbers no room.
-                                           DetailCase{3400, 6, false, true, true, 1},
-                                           DetailCase{4000, 5, false, true, false, 1},
-                                           DetailCase{5000, 4, false, true, false, 1},
-                                           DetailCase{8000, 2, false, false, false, 1}));
+                                           DetailCase{"Marker6NamesTheLargerBoxOnly", 3400, 6, false, true, true, 1},
+                                           DetailCase{"Marker5DropsTheNumbers", 4000, 5, false, true, false, 1},
+                                           DetailCase{"Marker4DropsTheNumbers", 5000, 4, false, true, false, 1},
+                                           DetailCase{"Marker2NamesTheBoxOnly", 8000, 2, false, false, false, 1}),
+                         test::ByCaseName());
 
 TEST(Names, MarkedItemsKeepTheLabelTheirMarkGivesThemAlone) {
   BoardDescription b = Board();

@@ -19,6 +19,7 @@
 #include "BoardWriter.h"
 #include "board/BoardFiles.h"
 #include "support/BoardSnapshot.h"
+#include "support/CaseNames.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
@@ -158,6 +159,8 @@ void LinkTo(const std::string &path, const char *target) {
   std::filesystem::create_symlink(target, path);
 }
 
+void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
+
 class LoaderFailureTest : public LoaderTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(LoaderFailureTest, FailingFileLeavesTheBoardAsItWasAndSaysWhy) {
@@ -230,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "holds 1250000000 records, more than the 26000 the format holds"},
         FailureCase{"OutlineOverCapacity", kOutlineFile, [](auto &p) { CutTo(p, kOutlineRecordSize * 203); },
                     "holds 203 records, more than the 200 the format holds"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::ByCaseName());
 
 TEST_F(LoaderTest, EveryFailingFileIsNamedInTheOrderOfReading) {
   BoardDescription b = SmallBoard();
@@ -350,11 +353,13 @@ TEST_F(LoaderTest, MissingFolderNamesEveryFileMissing) {
 
 // One way to write a board folder for every place that keeps or shows one.
 struct FolderCase {
+  const char *name;
   const char *path;
   const char *folder; // BoardFolder
   const char *shown;  // FolderPath
-  const char *name;   // FolderName
+  const char *last;   // FolderName
 };
+void PrintTo(const FolderCase &c, std::ostream *os) { *os << c.name; }
 
 class BoardFolderNames : public ::testing::TestWithParam<FolderCase> {};
 
@@ -362,17 +367,21 @@ TEST_P(BoardFolderNames, HaveOneTrailingSeparatorWhateverTheyCameWith) {
   const FolderCase &c = GetParam();
   EXPECT_EQ(BoardFolder(c.path), c.folder);
   EXPECT_EQ(FolderPath(c.path), c.shown);
-  EXPECT_EQ(FolderName(c.path), c.name);
+  EXPECT_EQ(FolderName(c.path), c.last);
   EXPECT_EQ(BoardFolder(BoardFolder(c.path)), c.folder); // normalising twice changes nothing
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BoardFolderNames,
-    ::testing::Values(FolderCase{"/a/b", "/a/b/", "/a/b", "b"}, FolderCase{"/a/b/", "/a/b/", "/a/b", "b"},
-                      FolderCase{"/a/b///", "/a/b/", "/a/b", "b"}, FolderCase{"/", "/", "/", "/"},
-                      FolderCase{"//", "/", "/", "/"}, FolderCase{"rel", "rel/", "rel", "rel"},
-                      FolderCase{"/x/PSU Rev3\xff", "/x/PSU Rev3\xff/", "/x/PSU Rev3\xff", "PSU Rev3\xff"},
-                      FolderCase{"", "", "", ""}));
+INSTANTIATE_TEST_SUITE_P(Table, BoardFolderNames,
+                         ::testing::Values(FolderCase{"NoSeparator", "/a/b", "/a/b/", "/a/b", "b"},
+                                           FolderCase{"OneSeparator", "/a/b/", "/a/b/", "/a/b", "b"},
+                                           FolderCase{"SeveralSeparators", "/a/b///", "/a/b/", "/a/b", "b"},
+                                           FolderCase{"Root", "/", "/", "/", "/"},
+                                           FolderCase{"RootTwice", "//", "/", "/", "/"},
+                                           FolderCase{"Relative", "rel", "rel/", "rel", "rel"},
+                                           FolderCase{"EightBitName", "/x/PSU Rev3\xff", "/x/PSU Rev3\xff/",
+                                                      "/x/PSU Rev3\xff", "PSU Rev3\xff"},
+                                           FolderCase{"Empty", "", "", "", ""}),
+                         test::ByCaseName());
 
 TEST_F(LoaderTest, FailureTextNamesTheFolderWhyAndEachFile) {
   const std::string missing = dir.Folder() + "nowhere/";

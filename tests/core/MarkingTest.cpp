@@ -12,6 +12,7 @@
 
 #include "BoardWriter.h"
 #include "support/BoardInMemory.h"
+#include "support/CaseNames.h"
 #include "support/ScanMarking.h"
 
 namespace kelvo {
@@ -21,41 +22,51 @@ namespace {
 // Number conversion
 
 struct Accepted {
+  const char *name;
   const char *text;
   std::int32_t value;
 };
+
+void PrintTo(const Accepted &c, std::ostream *os) { *os << c.name; }
 
 class NumberAccepted : public testing::TestWithParam<Accepted> {};
 
 TEST_P(NumberAccepted, ConvertsToItsValue) { EXPECT_EQ(StrToInt(GetParam().text), GetParam().value); }
 
 INSTANTIATE_TEST_SUITE_P(Syntax, NumberAccepted,
-                         testing::Values(Accepted{"0", 0},                 //
-                                         Accepted{"42", 42},               //
-                                         Accepted{"   42", 42},            // leading blanks
-                                         Accepted{"+5", 5},                //
-                                         Accepted{"-7", -7},               //
-                                         Accepted{"  -7", -7},             //
-                                         Accepted{"-0", 0},                //
-                                         Accepted{"007", 7},               //
-                                         Accepted{"2147483647", INT_MAX},  //
-                                         Accepted{"-2147483648", INT_MIN}, //
-                                         Accepted{"$1F", 31},              //
-                                         Accepted{"$1f", 31},              //
-                                         Accepted{"x1f", 31},              //
-                                         Accepted{"X1F", 31},              //
-                                         Accepted{"0X1F", 31},             //
-                                         Accepted{"0xaB", 171},            //
-                                         Accepted{"  $10", 16},            //
-                                         Accepted{"$FFFFFFFF", -1},        // a 32-bit pattern
-                                         Accepted{"$80000000", INT_MIN},   //
-                                         Accepted{"$7fffffff", INT_MAX},   //
-                                         Accepted{"$000000001", 1}));      // leading zeros are no bits
+                         testing::Values(Accepted{"Zero", "0", 0},                          //
+                                         Accepted{"Plain", "42", 42},                       //
+                                         Accepted{"LeadingBlanks", "   42", 42},            // leading blanks
+                                         Accepted{"PlusSign", "+5", 5},                     //
+                                         Accepted{"Negative", "-7", -7},                    //
+                                         Accepted{"BlanksThenMinus", "  -7", -7},           //
+                                         Accepted{"MinusZero", "-0", 0},                    //
+                                         Accepted{"LeadingZeros", "007", 7},                //
+                                         Accepted{"LargestInt32", "2147483647", INT_MAX},   //
+                                         Accepted{"SmallestInt32", "-2147483648", INT_MIN}, //
+                                         Accepted{"DollarHex", "$1F", 31},                  //
+                                         Accepted{"DollarHexLowerCase", "$1f", 31},         //
+                                         Accepted{"XHex", "x1f", 31},                       //
+                                         Accepted{"UpperXHex", "X1F", 31},                  //
+                                         Accepted{"ZeroXHex", "0X1F", 31},                  //
+                                         Accepted{"ZeroXMixedCase", "0xaB", 171},           //
+                                         Accepted{"BlanksThenDollar", "  $10", 16},         //
+                                         Accepted{"AllBitsSet", "$FFFFFFFF", -1},           // a 32-bit pattern
+                                         Accepted{"TopBitOnly", "$80000000", INT_MIN},      //
+                                         Accepted{"AllButTopBit", "$7fffffff", INT_MAX},    //
+                                         Accepted{"NineHexDigits", "$000000001", 1}),       // leading zeros are no bits
+                         test::ByCaseName());
 
-class NumberRejected : public testing::TestWithParam<const char *> {};
+struct Rejected {
+  const char *name;
+  const char *text;
+};
+void PrintTo(const Rejected &c, std::ostream *os) { *os << c.name; }
+
+class NumberRejected : public testing::TestWithParam<Rejected> {};
 
 TEST_P(NumberRejected, FailsNamingTheItemAsTyped) {
-  const std::string item = GetParam();
+  const std::string item = GetParam().text;
   try {
     StrToInt(item);
     FAIL() << "accepted '" << item << "'";
@@ -65,28 +76,29 @@ TEST_P(NumberRejected, FailsNamingTheItemAsTyped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Syntax, NumberRejected,
-                         testing::Values("",            //
-                                         "   ",         // blanks only
-                                         "12 ",         // blank after the digits
-                                         " 1 2",        //
-                                         "7a",          //
-                                         "2147483648",  // past int32
-                                         "-2147483649", //
-                                         "99999999999", //
-                                         "+",           //
-                                         "-",           //
-                                         "--1",         //
-                                         "$",           //
-                                         "x",           //
-                                         "0x",          //
-                                         "$G",          //
-                                         "$100000000",  // 33 bits
-                                         "-$1F",        // no sign before a hex number
-                                         "+0x1F",       //
-                                         "$-1",         //
-                                         "0x 1",        //
-                                         "\t5",         // a tab is not a blank
-                                         "1.5"));
+                         testing::Values(Rejected{"Empty", ""},                     //
+                                         Rejected{"BlanksOnly", "   "},             // blanks only
+                                         Rejected{"BlankAfterTheDigits", "12 "},    // blank after the digits
+                                         Rejected{"BlankBetweenDigits", " 1 2"},    //
+                                         Rejected{"LetterAfterDigits", "7a"},       //
+                                         Rejected{"PastInt32", "2147483648"},       // past int32
+                                         Rejected{"BelowInt32", "-2147483649"},     //
+                                         Rejected{"ElevenDigits", "99999999999"},   //
+                                         Rejected{"PlusAlone", "+"},                //
+                                         Rejected{"MinusAlone", "-"},               //
+                                         Rejected{"TwoMinuses", "--1"},             //
+                                         Rejected{"DollarAlone", "$"},              //
+                                         Rejected{"XAlone", "x"},                   //
+                                         Rejected{"ZeroXAlone", "0x"},              //
+                                         Rejected{"NotAHexDigit", "$G"},            //
+                                         Rejected{"ThirtyThreeBits", "$100000000"}, // 33 bits
+                                         Rejected{"MinusBeforeHex", "-$1F"},        // no sign before a hex number
+                                         Rejected{"PlusBeforeHex", "+0x1F"},        //
+                                         Rejected{"MinusAfterDollar", "$-1"},       //
+                                         Rejected{"BlankAfterZeroX", "0x 1"},       //
+                                         Rejected{"TabBeforeDigits", "\t5"},        // a tab is not a blank
+                                         Rejected{"DecimalPoint", "1.5"}),
+                         test::ByCaseName());
 
 // ---------------------------------------------------------------------------
 // Boards filled in place. Slot count+1 of every array holds a sentinel that no

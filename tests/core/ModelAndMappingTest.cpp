@@ -7,8 +7,10 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "board/BoardState.h"
+#include "support/CaseNames.h"
 #include "view/Mapping.h"
 #include "view/StartView.h"
 
@@ -66,10 +68,13 @@ TEST(BoardState, StartsZeroWithAnEmptySide) {
 }
 
 struct MapCase {
+  const char *name;
   std::int32_t scale;
   double v;
   std::int32_t pixel;
 };
+
+void PrintTo(const MapCase &c, std::ostream *os) { *os << c.name; }
 
 class ToScreenTest : public ::testing::TestWithParam<MapCase> {};
 
@@ -79,13 +84,16 @@ TEST_P(ToScreenTest, TruncatesTowardZero) {
   EXPECT_EQ(ToScreen(s, GetParam().v), GetParam().pixel);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ToScreenTest,
-                         ::testing::Values(MapCase{4096, 4096, 1024}, MapCase{4096, 2048, 512},
-                                           MapCase{2048, 1000, 500}, MapCase{2048, 1001, 500},
-                                           MapCase{2048, -1001, -500}, MapCase{2048, -1, 0}, MapCase{2048, 1.999, 0},
-                                           MapCase{3000, 3000, 1024}, MapCase{7, 0, 0}, MapCase{25000, 0, 0},
-                                           // 12.9 and -12.9 pixels
-                                           MapCase{1024, 12.9, 12}, MapCase{1024, -12.9, -12}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ToScreenTest,
+    ::testing::Values(MapCase{"OneToFour", 4096, 4096, 1024}, MapCase{"Half", 4096, 2048, 512},
+                      MapCase{"Exact", 2048, 1000, 500}, MapCase{"RemainderDropped", 2048, 1001, 500},
+                      MapCase{"NegativeTowardZero", 2048, -1001, -500}, MapCase{"SmallNegativeIsZero", 2048, -1, 0},
+                      MapCase{"UnderOnePixelIsZero", 2048, 1.999, 0}, MapCase{"ScaleNotAPowerOfTwo", 3000, 3000, 1024},
+                      MapCase{"ZeroAtATinyScale", 7, 0, 0}, MapCase{"ZeroAtALargeScale", 25000, 0, 0},
+                      // 12.9 and -12.9 pixels
+                      MapCase{"FractionDown", 1024, 12.9, 12}, MapCase{"NegativeFractionUp", 1024, -12.9, -12}),
+    test::ByCaseName());
 
 TEST(ToScreen, SaturatesOutsideTheInt32RangeAndNeverCastsNaN) {
   BoardState s;
@@ -116,7 +124,8 @@ TEST_P(MarkerSizeTest, IsTwentyWorldUnitsInPixelsAtLeastTwo) {
 INSTANTIATE_TEST_SUITE_P(Table, MarkerSizeTest,
                          ::testing::Values(std::pair{1000, 20}, std::pair{4000, 5}, std::pair{5000, 4},
                                            std::pair{6826, 3}, std::pair{6827, 2}, std::pair{10240, 2},
-                                           std::pair{20480, 2}, std::pair{25000, 2}, std::pair{1, 20480}));
+                                           std::pair{20480, 2}, std::pair{25000, 2}, std::pair{1, 20480}),
+                         [](const auto &info) { return "Scale" + std::to_string(info.param.first); });
 
 TEST(Palette, HoldsTheSeventeenColoursOfTheCodes) {
   BoardState s;
@@ -143,10 +152,13 @@ TEST(Palette, CodesOutsideTheTableGetTheOutOfPaletteColour) {
 // the width rule takes off would start at no usable scale, a black window:
 // the board starts at its base scale instead.
 struct StartCase {
+  const char *name;
   std::int32_t base;
   std::int32_t width;
   std::int32_t scale;
 };
+
+void PrintTo(const StartCase &c, std::ostream *os) { *os << c.name; }
 
 class StartingScaleTest : public ::testing::TestWithParam<StartCase> {};
 
@@ -154,15 +166,19 @@ TEST_P(StartingScaleTest, FollowsTheWidthRuleAndNeverStartsUnusable) {
   EXPECT_EQ(StartingScale(GetParam().base, GetParam().width), GetParam().scale);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StartingScaleTest,
-                         ::testing::Values(StartCase{20000, 1023, 20000}, StartCase{20000, 1024, 18000},
-                                           StartCase{20000, 1279, 18000}, StartCase{20000, 1280, 15000},
-                                           StartCase{20000, 1920, 15000}, StartCase{20000, 0, 20000},
-                                           StartCase{5000, 1280, 5000}, StartCase{5001, 1280, 1},
-                                           StartCase{3000, 1920, 3000}, StartCase{2000, 1024, 2000},
-                                           StartCase{2001, 1024, 1}, StartCase{1, 1920, 1},
-                                           StartCase{std::numeric_limits<std::int32_t>::max(), 1920,
-                                                     std::numeric_limits<std::int32_t>::max() - 5000}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartingScaleTest,
+    ::testing::Values(StartCase{"Below1024KeepsTheBase", 20000, 1023, 20000}, StartCase{"From1024", 20000, 1024, 18000},
+                      StartCase{"Below1280", 20000, 1279, 18000}, StartCase{"From1280", 20000, 1280, 15000},
+                      StartCase{"Wide", 20000, 1920, 15000}, StartCase{"NoWidth", 20000, 0, 20000},
+                      StartCase{"BaseAtTheCutStartsAtIt", 5000, 1280, 5000},
+                      StartCase{"BaseJustAboveTheCut", 5001, 1280, 1},
+                      StartCase{"BaseBelowTheCutStartsAtIt", 3000, 1920, 3000},
+                      StartCase{"BaseAtTheSmallCutStartsAtIt", 2000, 1024, 2000},
+                      StartCase{"BaseJustAboveTheSmallCut", 2001, 1024, 1}, StartCase{"SmallestBase", 1, 1920, 1},
+                      StartCase{"LargestBase", std::numeric_limits<std::int32_t>::max(), 1920,
+                                std::numeric_limits<std::int32_t>::max() - 5000}),
+    test::ByCaseName());
 
 TEST(StartingView, TakesPinOneAsHomeAndForgetsThePick) {
   auto s = std::make_unique<BoardState>();

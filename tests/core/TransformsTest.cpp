@@ -383,7 +383,8 @@ TEST_P(HomeAfterTurns, BringsTheBoardBackToItsLoadedCoordinates) {
   EXPECT_EQ(s->Nails[2].Color, 13); // highlights stay
 }
 
-INSTANTIATE_TEST_SUITE_P(Transforms, HomeAfterTurns, testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Transforms, HomeAfterTurns, testing::Values(0, 1, 2, 3),
+                         [](const testing::TestParamInfo<int> &i) { return "Turns" + std::to_string(i.param); });
 
 struct HomeRotationCase {
   std::uint8_t rotation;
@@ -443,12 +444,20 @@ TEST(HomeView, WithNoPinsLoadedUndoesTheTurnsButNotThePans) {
 
 // A first pin whose position is not a number gives a home point that would
 // turn every coordinate into NaN and blank the picture until the next load.
-class NonFiniteHomeTest : public testing::TestWithParam<std::pair<double, double>> {};
+struct NonFiniteCase {
+  const char *name;
+  double x;
+  double y;
+};
+
+void PrintTo(const NonFiniteCase &c, std::ostream *os) { *os << c.name; }
+
+class NonFiniteHomeTest : public testing::TestWithParam<NonFiniteCase> {};
 
 TEST_P(NonFiniteHomeTest, MovesNothingButStillUndoesTurnsSideAndScale) {
   auto s = LoadedBoard();
-  s->Pins[1].X = GetParam().first;
-  s->Pins[1].Y = GetParam().second;
+  s->Pins[1].X = GetParam().x;
+  s->Pins[1].Y = GetParam().y;
   s->HomeX = s->Pins[1].X;
   s->HomeY = s->Pins[1].Y;
   ShiftRight(*s);
@@ -470,9 +479,12 @@ TEST_P(NonFiniteHomeTest, MovesNothingButStillUndoesTurnsSideAndScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, NonFiniteHomeTest,
-                         testing::Values(std::pair{std::nan(""), 100.0}, std::pair{100.0, std::nan("")},
-                                         std::pair{std::numeric_limits<double>::infinity(), 0.0},
-                                         std::pair{0.0, -std::numeric_limits<double>::infinity()}));
+                         testing::Values(NonFiniteCase{"XNotANumber", std::nan(""), 100.0},
+                                         NonFiniteCase{"YNotANumber", 100.0, std::nan("")},
+                                         NonFiniteCase{"XInfinite", std::numeric_limits<double>::infinity(), 0.0},
+                                         NonFiniteCase{"YMinusInfinite", 0.0,
+                                                       -std::numeric_limits<double>::infinity()}),
+                         [](const testing::TestParamInfo<NonFiniteCase> &i) { return std::string(i.param.name); });
 
 // ---- Recentre ----
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "board/BoardFiles.h"
@@ -13,9 +14,11 @@ namespace kelvo::test {
 class BoardSnapshot {
 public:
   explicit BoardSnapshot(const BoardState &s) {
-    bytes_.push_back(s.BaseScale);
+    bytes_.reserve(sizeof s.BaseScale + 4 * sizeof s.NailCount + Size(s.Nails) + Size(s.Pins) + Size(s.Parts) +
+                   Size(s.Outline));
+    KeepValue(s.BaseScale);
     for (std::uint16_t count : {s.NailCount, s.PinCount, s.PartCount, s.OutlineCount})
-      bytes_.push_back(count);
+      KeepValue(count);
     Keep(s.Nails);
     Keep(s.Pins);
     Keep(s.Parts);
@@ -24,6 +27,15 @@ public:
   bool operator==(const BoardSnapshot &) const = default;
 
 private:
+  // Bytes, not each byte widened to a number: a full board is some megabytes.
+  template <typename Array> static std::size_t Size(const Array &records) {
+    return Array::Capacity * EncodeRecord(records[1]).size();
+  }
+  template <typename Value> void KeepValue(Value v) {
+    unsigned char raw[sizeof v];
+    std::memcpy(raw, &v, sizeof v);
+    bytes_.insert(bytes_.end(), raw, raw + sizeof v);
+  }
   template <typename Array> void Keep(const Array &records) {
     for (std::size_t k = 1; k <= Array::Capacity; ++k) {
       const auto rec = EncodeRecord(records[k]);
@@ -31,7 +43,7 @@ private:
     }
   }
 
-  std::vector<std::int64_t> bytes_;
+  std::vector<std::uint8_t> bytes_;
 };
 
 } // namespace kelvo::test

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <utility>
 
 namespace kelvo::test {
 
@@ -88,9 +89,37 @@ void ClickBoard(MainWindow &window, QPoint boardPixel, Qt::KeyboardModifiers mod
   QTest::mouseClick(&window.Canvas(), button, modifiers, window.Canvas().FromBoard(boardPixel));
 }
 
-void WhenModal(std::function<void(QWidget *)> answer, int timeoutMs) {
-  // A timer owned by the application: if the test ends before a modal shows,
-  // it goes with the application rather than outlive it.
+ModalPoll::ModalPoll(QTimer *timer) : timer_(timer) {}
+
+namespace {
+// Stopped at once, so its answer never runs again; deleted later, as the
+// handle may go while the timer's own answer is running.
+void End(QPointer<QTimer> &timer) {
+  if (timer) {
+    timer->stop();
+    timer->deleteLater();
+  }
+  timer = nullptr;
+}
+} // namespace
+
+ModalPoll::ModalPoll(ModalPoll &&other) noexcept : timer_(std::exchange(other.timer_, nullptr)) {}
+
+ModalPoll &ModalPoll::operator=(ModalPoll &&other) noexcept {
+  if (this != &other) {
+    End(timer_);
+    timer_ = std::exchange(other.timer_, nullptr);
+  }
+  return *this;
+}
+
+ModalPoll::~ModalPoll() { End(timer_); }
+
+bool ModalPoll::Waiting() const { return timer_ && timer_->isActive(); }
+
+ModalPoll WhenModal(std::function<void(QWidget *)> answer, int timeoutMs) {
+  // The handle ends the timer; the application is its parent only so that a
+  // handle kept past the application finds it gone rather than dangling.
   auto *poll = new QTimer(qApp);
   poll->setInterval(10);
   auto clock = std::make_shared<QElapsedTimer>();
@@ -98,20 +127,18 @@ void WhenModal(std::function<void(QWidget *)> answer, int timeoutMs) {
   QObject::connect(poll, &QTimer::timeout, poll, [poll, answer = std::move(answer), clock, timeoutMs] {
     if (QWidget *w = QApplication::activeModalWidget(); w && w->isVisible()) {
       poll->stop();
-      poll->deleteLater();
       answer(w);
       return;
     }
-    if (clock->elapsed() > timeoutMs) {
+    if (clock->elapsed() > timeoutMs)
       poll->stop();
-      poll->deleteLater();
-    }
   });
   poll->start();
+  return ModalPoll(poll);
 }
 
 void AnswerMessageBox(SeenBox *seen, const QString &button, int timeoutMs) {
-  WhenModal(
+  seen->poll = WhenModal(
       [seen, button](QWidget *w) {
         auto *box = qobject_cast<QMessageBox *>(w);
         if (!box) {
@@ -142,8 +169,8 @@ void AnswerMessageBox(SeenBox *seen, const QString &button, int timeoutMs) {
       timeoutMs);
 }
 
-void AnswerSearch(QStringList lines, bool ok, QStringList *seenEmpty) {
-  WhenModal([lines, ok, seenEmpty](QWidget *w) {
+ModalPoll AnswerSearch(QStringList lines, bool ok, QStringList *seenEmpty, std::function<void()> then) {
+  return WhenModal([lines, ok, seenEmpty, then = std::move(then)](QWidget *w) {
     for (int i = 0; i < 3; ++i) {
       auto *edit = w->findChild<QLineEdit *>(QStringLiteral("entry%1").arg(i + 1));
       if (seenEmpty)
@@ -151,6 +178,8 @@ void AnswerSearch(QStringList lines, bool ok, QStringList *seenEmpty) {
       edit->setText(i < lines.size() ? lines[i] : QString());
     }
     w->findChild<QPushButton *>(ok ? QStringLiteral("okButton") : QStringLiteral("cancelButton"))->click();
+    if (then)
+      then();
   });
 }
 

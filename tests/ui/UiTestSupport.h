@@ -7,7 +7,9 @@
 #include <QColor>
 #include <QImage>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -84,7 +86,27 @@ template <typename T> T *Child(QWidget *parent, const QString &name) {
   return w;
 }
 
-// What a modal box showed before it was answered.
+// A poll for the next modal widget, ended when this goes: an answer that
+// writes into the test's own locals never outlives them, and a poll left
+// over from a test that saw no modal cannot answer the next test's.
+class ModalPoll {
+public:
+  ModalPoll() = default;
+  explicit ModalPoll(QTimer *timer);
+  ModalPoll(ModalPoll &&other) noexcept;
+  ModalPoll &operator=(ModalPoll &&other) noexcept;
+  ModalPoll(const ModalPoll &) = delete;
+  ModalPoll &operator=(const ModalPoll &) = delete;
+  ~ModalPoll();
+  // Still waiting for a modal.
+  [[nodiscard]] bool Waiting() const;
+
+private:
+  QPointer<QTimer> timer_;
+};
+
+// What a modal box showed before it was answered. It holds the poll that
+// fills it, so it can be neither copied nor moved.
 struct SeenBox {
   bool seen = false;
   QString title;
@@ -93,20 +115,29 @@ struct SeenBox {
   QStringList buttons; // the answers; the details toggle is not one
   QString details;     // the detail text, where there is one
   Qt::TextFormat textFormat = Qt::AutoText;
+  ModalPoll poll;
+
+  SeenBox() = default;
+  SeenBox(const SeenBox &) = delete;
+  SeenBox &operator=(const SeenBox &) = delete;
 };
 
 // Polls for the next modal widget and hands it to `answer` (which must close
-// it). Call before the command that opens the modal; the poll gives up after
-// `timeoutMs` so a test that opens nothing fails instead of hanging.
-void WhenModal(std::function<void(QWidget *)> answer, int timeoutMs = 5000);
+// it). Call before the command that opens the modal and keep the poll while
+// the modal may come; the poll gives up after `timeoutMs` so a test that
+// opens nothing fails instead of hanging.
+[[nodiscard]] ModalPoll WhenModal(std::function<void(QWidget *)> answer, int timeoutMs = 5000);
 
 // Answers the next message box by clicking the button with text `button`
-// (mnemonic "&" ignored), recording what it showed into *seen.
+// (mnemonic "&" ignored), recording what it showed into *seen, which holds
+// the poll: it ends when *seen goes.
 void AnswerMessageBox(SeenBox *seen, const QString &button = QStringLiteral("OK"), int timeoutMs = 5000);
 
 // Answers the next search dialog: fills its entry lines with `lines` (the
 // rest empty) and presses OK, or Cancel. With `seenEmpty`, records what the
-// lines held when the dialog opened.
-void AnswerSearch(QStringList lines, bool ok = true, QStringList *seenEmpty = nullptr);
+// lines held when the dialog opened. `then` runs once it is answered: to
+// wait for what the search opens next, without a race with this poll.
+[[nodiscard]] ModalPoll AnswerSearch(QStringList lines, bool ok = true, QStringList *seenEmpty = nullptr,
+                                     std::function<void()> then = {});
 
 } // namespace kelvo::test

@@ -1,6 +1,5 @@
 // The commands behind the dialogs and the keyboard on the real main window:
 // the two searches, Load, Ver and Exit, and the key map.
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -110,7 +109,7 @@ private slots:
     state->Nails[3].Color = 16; // an earlier highlight that must go
     form->Run(CommandId::Turn); // a turn the search undoes
     form->Surface().SetStatusText(0, "Part:U12");
-    AnswerSearch({"117", "", "5"});
+    const auto search = AnswerSearch({"117", "", "5"});
     Click("probeSearchButton");
     QCOMPARE(NailColor(1), 13);
     QCOMPARE(PinColor(1), 13);
@@ -130,7 +129,7 @@ private slots:
 
   void componentSearchMarksPinsTheirNailsAndTheBoxAndShowsTheBoxSide() {
     Start();
-    AnswerSearch({"U12,4", "R1"});
+    const auto search = AnswerSearch({"U12,4", "R1"});
     Click("componentSearchButton");
     QCOMPARE(PinColor(2), 13);
     QCOMPARE(NailColor(3), 13); // probe 118
@@ -147,7 +146,7 @@ private slots:
     b.Parts[1].Color = 13;
     Start(b);
     form->Run(CommandId::Flip);
-    AnswerSearch({});
+    const auto search = AnswerSearch({});
     Click("probeSearchButton");
     QCOMPARE(PinColor(3), 1);
     QCOMPARE(PartColor(2), 3);
@@ -162,7 +161,7 @@ private slots:
     form->Run(CommandId::Flip);
     const double x = state->Pins[1].X;
     form->Surface().SetStatusText(0, "Part:U12");
-    AnswerSearch({"117"}, false);
+    const auto search = AnswerSearch({"117"}, false);
     Click("componentSearchButton");
     QCOMPARE(state->Pins[1].X, x);
     QVERIFY(state->CurSide == kBottom);
@@ -174,10 +173,9 @@ private slots:
   void malformedItemShowsTheErrorBoxKeepsEarlierMarksAndRedrawsAfterTheBox() {
     Start();
     form->Run(CommandId::PanRight);
-    AnswerSearch({"5,7a,117", "118"});
     SeenBox box;
     // The error box opens after the dialog closes.
-    QTimer::singleShot(200, [&box] { AnswerMessageBox(&box); });
+    const auto search = AnswerSearch({"5,7a,117", "118"}, true, nullptr, [&box] { AnswerMessageBox(&box); });
     Click("probeSearchButton");
     QTRY_VERIFY(box.seen);
     QCOMPARE(box.title, QStringLiteral("Kelvo"));
@@ -204,10 +202,10 @@ private slots:
 
   void searchDialogsOpenEmptyEveryTime() {
     Start();
-    AnswerSearch({"117", "118", "5"});
+    const auto search = AnswerSearch({"117", "118", "5"});
     Click("probeSearchButton");
     QStringList seen;
-    AnswerSearch({}, false, &seen);
+    const auto again = AnswerSearch({}, false, &seen);
     Click("probeSearchButton");
     QCOMPARE(seen, (QStringList{"", "", ""}));
   }
@@ -233,7 +231,7 @@ private slots:
     BoardDescription b = Board();
     b.Pins[0].Part = "Q9";
     WriteBoard(path, b);
-    WhenModal([&](QWidget *w) {
+    const auto chosen = WhenModal([&](QWidget *w) {
       static_cast<FolderDialog *>(w)->OpenFolder(QByteArray::fromStdString(path));
       w->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     });
@@ -247,12 +245,13 @@ private slots:
   void loadFromAFolderWithoutTheFilesSaysSoAndKeepsTheChosenFolder() {
     Start();
     TempDir empty;
-    WhenModal([&](QWidget *w) {
+    SeenBox box;
+    // The box opens once the folder dialog has closed.
+    const auto chosen = WhenModal([&](QWidget *w) {
       static_cast<FolderDialog *>(w)->OpenFolder(QByteArray::fromStdString(empty.Path()));
       w->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+      AnswerMessageBox(&box);
     });
-    SeenBox box;
-    QTimer::singleShot(200, [&box] { AnswerMessageBox(&box); });
     Click("loadButton");
     QTRY_VERIFY(box.seen);
     QCOMPARE(box.text, QStringLiteral("Files not find!"));
@@ -268,7 +267,7 @@ private slots:
     const std::string before = state->DataDir;
     const double x = state->Pins[1].X;
     TempDir other;
-    WhenModal([&](QWidget *w) {
+    const auto chosen = WhenModal([&](QWidget *w) {
       static_cast<FolderDialog *>(w)->OpenFolder(QByteArray::fromStdString(other.Path()));
       w->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
     });
@@ -286,10 +285,10 @@ private slots:
     form->Run(CommandId::PanRight);
     form->Run(CommandId::Turn);
     form->Run(CommandId::Flip);
-    AnswerSearch({"5"});
+    const auto search = AnswerSearch({"5"});
     Click("probeSearchButton");
     form->Surface().SetStatusText(0, "Part:U12");
-    WhenModal([&](QWidget *w) {
+    const auto chosen = WhenModal([&](QWidget *w) {
       static_cast<FolderDialog *>(w)->OpenFolder(QByteArray::fromStdString(dir->Path()));
       w->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     });
@@ -352,49 +351,27 @@ private slots:
     QFETCH(int, key);
     QFETCH(bool, closes);
     Start();
-    WhenModal([key](QWidget *w) { QTest::keyClick(w, static_cast<Qt::Key>(key)); });
+    const auto answer = WhenModal([key](QWidget *w) { QTest::keyClick(w, static_cast<Qt::Key>(key)); });
     QTest::keyClick(form.get(), Qt::Key_X);
     QTRY_COMPARE(form->isVisible(), !closes);
   }
 
   // ------------------------------------------------------------ key map
 
-  void keyMapMatchesTheTable_data() {
+  // The whole map is key_router_test's, through the router alone; here one
+  // key of each way a key takes, pressed on the real window.
+  void keysReachTheWindowsCommands_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("loaded");
     QTest::addColumn<QString>("effect");
-    struct Row {
-      const char *key, *withBoard, *without;
-    };
-    // clang-format off
-    const Row rows[] = {
-        {"A", "redraw", "nothing"},      {"B", "flip", "bottom"},         {"C", "component search", "component search"},
-        {"D", "shift down", "nothing"},  {"E", "shift left", "nothing"},  {"F", "load", "load"},
-        {"H", "ver", "ver"},             {"I", "zoom in", "nothing"},     {"L", "load", "load"},
-        {"O", "zoom out", "probe search"}, {"P", "probe search", "nothing"}, {"R", "shift right", "turn"},
-        {"T", "turn", "top"},            {"U", "shift up", "nothing"},    {"V", "ver", "ver"},
-        {"X", "exit", "exit"},           {"Z", "home", "nothing"},        {"Esc", "exit", "exit"},
-        {"Space", "redraw", "redraw"},   {"+", "zoom in", "zoom in"},     {"-", "zoom out", "zoom out"},
-        {"2", "shift up", "shift up"},   {"4", "shift right", "shift right"}, {"6", "shift left", "shift left"},
-        {"8", "shift down", "shift down"}, {"Left", "shift right", "shift right"},
-        {"Up", "shift down", "shift down"}, {"Right", "shift left", "shift left"},
-        {"Down", "shift up", "shift up"}, {"G", "nothing", "nothing"},   {"Q", "nothing", "nothing"},
-        {"W", "nothing", "nothing"},     {"Y", "nothing", "nothing"},     {"1", "nothing", "nothing"},
-        // With Alt a letter goes to an enabled button or nowhere: the
-        // character table is not tried.
-        {"Alt+I", "zoom in", "nothing"}, {"Alt+O", "zoom out", "nothing"}, {"Alt+V", "ver", "ver"},
-        {"Alt+b", "flip", "nothing"},
-        // With Num Lock the keypad's digits act through the table.
-        {"Keypad4", "shift right", "shift right"}, {"Keypad8", "shift down", "shift down"},
-    };
-    // clang-format on
-    for (const Row &r : rows) {
-      QTest::newRow((std::string(r.key) + " loaded").c_str()) << r.key << true << r.withBoard;
-      QTest::newRow((std::string(r.key) + " no board").c_str()) << r.key << false << r.without;
-    }
+    QTest::newRow("accelerator of an enabled button") << "I" << true << "zoom in";
+    QTest::newRow("character table past a disabled button") << "R" << false << "turn";
+    QTest::newRow("arrow") << "Left" << true << "shift right";
+    QTest::newRow("disabled command") << "P" << false << "nothing";
+    QTest::newRow("Ctrl with a key") << "Ctrl+D" << true << "names";
   }
 
-  void keyMapMatchesTheTable() {
+  void keysReachTheWindowsCommands() {
     QFETCH(QString, key);
     QFETCH(bool, loaded);
     QFETCH(QString, effect);
@@ -432,13 +409,6 @@ private:
       form->Surface().SetStatusText(0, "Part:MARK");
       ModalCatcher catcher;
       SendKey(key);
-      // A mnemonic pressed with Alt clicks its button after a short animation.
-      if (key.startsWith(QLatin1String("Alt+"))) {
-        QElapsedTimer t;
-        t.start();
-        while (catcher.seen.isEmpty() && state->Scale == before->Scale && state->CurSide == start && t.elapsed() < 400)
-          QTest::qWait(10);
-      }
       *modal = catcher.seen;
     };
 
@@ -464,6 +434,8 @@ private:
       return QStringLiteral("modal ") + modal;
     if (after->Rotation != before->Rotation)
       return QStringLiteral("turn");
+    if (after->ShowNames != before->ShowNames)
+      return QStringLiteral("names");
     const double dx = after->Pins[1].X - before->Pins[1].X, dy = after->Pins[1].Y - before->Pins[1].Y;
     if (dx == -1000 && dy == 0 && after->Scale == before->BaseScale)
       return QStringLiteral("home");
@@ -492,11 +464,8 @@ private:
 
   void SendKey(const QString &key) {
     QWidget *w = form.get();
-    if (key.startsWith(QLatin1String("Alt+"))) {
-      const QChar c = key.at(4);
-      QTest::keyClick(w, static_cast<Qt::Key>(c.toUpper().unicode()), Qt::AltModifier);
-    } else if (key.startsWith(QLatin1String("Keypad"))) {
-      QTest::keyClick(w, key.at(6).toLatin1(), Qt::KeypadModifier);
+    if (key.startsWith(QLatin1String("Ctrl+"))) {
+      QTest::keyClick(w, key.at(5).toLatin1(), Qt::ControlModifier);
     } else if (key == QLatin1String("Esc")) {
       QTest::keyClick(w, Qt::Key_Escape);
     } else if (key == QLatin1String("Space")) {

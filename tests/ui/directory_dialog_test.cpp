@@ -372,7 +372,7 @@ private slots:
     FolderDialog d;
     QByteArray openedInside;
     bool stillOpen = false;
-    WhenModal([&](QWidget *) {
+    const auto answer = WhenModal([&](QWidget *) {
       QTRY_VERIFY(!d.Listing());
       QListView *list = List(d);
       list->setFocus();
@@ -514,19 +514,19 @@ private slots:
 
   void okAcceptsAndEscRejects() {
     FolderDialog d;
-    WhenModal([&](QWidget *) { Child<QPushButton>(&d, QStringLiteral("okButton"))->click(); });
+    const auto ok = WhenModal([&](QWidget *) { Child<QPushButton>(&d, QStringLiteral("okButton"))->click(); });
     QCOMPARE(d.exec(), int(QDialog::Accepted));
 
-    WhenModal([&](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); });
+    const auto escape = WhenModal([&](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); });
     QCOMPARE(d.exec(), int(QDialog::Rejected));
 
-    WhenModal([&](QWidget *) { Child<QPushButton>(&d, QStringLiteral("cancelButton"))->click(); });
+    const auto cancel = WhenModal([&](QWidget *) { Child<QPushButton>(&d, QStringLiteral("cancelButton"))->click(); });
     QCOMPARE(d.exec(), int(QDialog::Rejected));
   }
 
   void keepsItsFolderAndDriveBetweenUsesAfterCancelToo() {
     FolderDialog d;
-    WhenModal([&](QWidget *) {
+    const auto first = WhenModal([&](QWidget *) {
       QTRY_VERIFY(!d.Listing());
       DoubleClick(List(d), IndexFor(d, SubBytes("alpha")));
       Child<QPushButton>(&d, QStringLiteral("cancelButton"))->click();
@@ -538,7 +538,7 @@ private slots:
     QByteArray openedOnReturn;
     QString currentOnReturn;
     QByteArray driveOnReturn;
-    WhenModal([&](QWidget *) {
+    const auto second = WhenModal([&](QWidget *) {
       QTRY_VERIFY(!d.Listing());
       openedOnReturn = d.OpenedFolder();
       currentOnReturn = List(d)->currentIndex().data().toString();

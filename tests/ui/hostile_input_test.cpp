@@ -67,13 +67,12 @@ class HostileInputTest : public QObject, kelvo::test::WindowOnBoard {
     form->Run(CommandId::Redraw);
   }
 
-  // Loads `folderPath` as Load would after OK, answering the box it may show.
-  SeenBox LoadFolder(const std::string &folderPath) {
-    SeenBox box;
+  // Loads `folderPath` as Load would after OK, answering into `box` the box
+  // it may show.
+  void LoadFolder(const std::string &folderPath, SeenBox &box) {
     AnswerMessageBox(&box);
     state->DataDir = folderPath + "/";
     form->RunCommand([this] { form->Session().LoadAndShow(); });
-    return box;
   }
 
   void Click(int x, int y) {
@@ -118,8 +117,7 @@ private slots:
     QFETCH(QString, entry);
     Start(Board());
     SeenBox box;
-    AnswerSearch({entry});
-    AnswerMessageBox(&box);
+    const auto search = AnswerSearch({entry}, true, nullptr, [&box] { AnswerMessageBox(&box); });
     QTest::mouseClick(form->Button(QStringLiteral("probeSearchButton")), Qt::LeftButton);
     QTRY_VERIFY(box.seen);
     QCOMPARE(box.text, QLatin1Char('\'') + entry + QStringLiteral("' is not a valid integer value."));
@@ -154,7 +152,8 @@ private slots:
     b.BaseScale = 0;
     WriteBoard(spoiled, b);
     std::filesystem::remove(spoiled + "/Nails.pos");
-    const SeenBox box = LoadFolder(spoiled);
+    SeenBox box;
+    LoadFolder(spoiled, box);
     QVERIFY(box.seen);
     QCOMPARE(box.text, QStringLiteral("Files not find!"));
     QCOMPARE(box.textFormat, Qt::PlainText);
@@ -181,7 +180,9 @@ private slots:
     b.Nails[0].X = 100;
     WriteBoard(other.Path(), b);
     std::filesystem::remove(other.File(kOutlineFile));
-    QVERIFY(LoadFolder(other.Path()).seen);
+    SeenBox box;
+    LoadFolder(other.Path(), box);
+    QVERIFY(box.seen);
 
     QVERIFY(BoardSnapshot(*state) == board);
     QCOMPARE(form->Surface().Image(), picture);
@@ -199,7 +200,9 @@ private slots:
     QTRY_COMPARE(form->frameGeometry().width() >= 1280, true);
     TempDir other;
     WriteBoard(other.Path(), Board("GND", "U12", 3000));
-    QVERIFY(!LoadFolder(other.Path()).seen);
+    SeenBox box;
+    LoadFolder(other.Path(), box);
+    QVERIFY(!box.seen);
     QCOMPARE(state->Scale, 3000);
     // The outline's top edge at y 2000 lies on pixel row 682, from x 682 on.
     QCOMPARE(form->Surface().Image().pixelColor(800, 682), QColor(255, 0, 0));
@@ -217,7 +220,8 @@ private slots:
     Start(Board());
     TempDir other;
     WriteBoard(other.Path(), Board("GND", "U12", base));
-    const SeenBox box = LoadFolder(other.Path());
+    SeenBox box;
+    LoadFolder(other.Path(), box);
     QVERIFY(box.seen);
     QCOMPARE(box.text, QStringLiteral("Files not find!"));
     QVERIFY(box.details.endsWith(QStringLiteral("info.pos: base scale %1 is not a positive number").arg(base)));

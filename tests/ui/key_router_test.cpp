@@ -1,5 +1,6 @@
 // The whole key map through the router, without a window: which command each
-// key runs with a board shown and without one; and the list of commands (F1)
+// key runs with a board shown and without one, the buttons enabled by a real
+// set of commands; and the list of commands (F1)
 // and the menu of the tool strip telling the truth: every key a row or an
 // item names runs that row's command.
 #include <QAction>
@@ -71,9 +72,12 @@ KeyPress Press(const QString &name) {
   return p;
 }
 
+// The buttons enabled as the window's own commands have them once a board
+// loaded or failed to.
 std::optional<C> Route(const QString &key, bool boardShown) {
-  const std::optional<KeyRoute> r =
-      RouteKey(Press(key), [boardShown](C id) { return !CommandOf(id).viewButton || boardShown; });
+  Commands commands([](const std::function<void()> &) {});
+  commands.SetBoardShown(boardShown);
+  const std::optional<KeyRoute> r = RouteKey(Press(key), [&commands](C id) { return commands.Enabled(id); });
   return r ? std::optional<C>(r->command) : std::nullopt;
 }
 
@@ -104,8 +108,6 @@ private slots:
         {"X", C::Exit, C::Exit},         {"Z", C::HomeView, none},
         {"G", none, none},               {"Q", none, none},               {"W", none, none},
         {"Y", none, none},               {"1", none, none},               {"0", none, none},
-        {"a", C::Redraw, none},          {"b", C::Flip, C::ShowBottom},   {"o", C::ZoomOut, C::ProbeSearch},
-        {"t", C::Turn, C::ShowTop},      {"r", C::PanRight, C::Turn},
         {"Esc", C::Exit, C::Exit},       {"space", C::Redraw, C::Redraw},
         {"+", C::ZoomIn, C::ZoomIn},     {"-", C::ZoomOut, C::ZoomOut},
         {"2", C::PanUp, C::PanUp},       {"4", C::PanRight, C::PanRight},
@@ -130,8 +132,15 @@ private slots:
         {"Enter", none, none},          {"Shift+Home", C::Fit, C::Fit},
     };
     // clang-format on
-    for (const Row &r : rows)
+    for (const Row &r : rows) {
       QTest::newRow(r.key) << QString::fromUtf8(r.key) << Name(r.with) << Name(r.without);
+      // A letter typed in lower case acts as in upper case.
+      const QString key = QString::fromUtf8(r.key);
+      if (key.size() == 1 && key.at(0).isUpper()) {
+        const QByteArray lower = key.toLower().toLatin1();
+        QTest::newRow(lower.constData()) << key.toLower() << Name(r.with) << Name(r.without);
+      }
+    }
   }
 
   void everyKeyRunsItsCommand() {

@@ -48,7 +48,7 @@ class OpenBoardTest : public QObject, kelvo::test::WindowOnBoard {
     MakeWindow(Board(), true, sub);
     if (breakFile) {
       std::filesystem::remove(dir->Path() + (sub.empty() ? "" : "/" + sub) + "/" + breakFile);
-      AnswerMessageBox(&startBox);
+      AnswerMessageBox(startBox.get());
     }
     if (setUp)
       setUp();
@@ -71,14 +71,18 @@ class OpenBoardTest : public QObject, kelvo::test::WindowOnBoard {
     QVERIFY(box.seen);
   }
 
-  SeenBox startBox;
+  // One a test, so that its poll goes with the test.
+  std::unique_ptr<SeenBox> startBox;
 
 private slots:
   void init() {
     QSettings(QStringLiteral("kelvo"), QStringLiteral("kelvo")).clear();
-    startBox = {};
+    startBox = std::make_unique<SeenBox>();
   }
-  void cleanup() { CloseWindow(); }
+  void cleanup() {
+    startBox.reset();
+    CloseWindow();
+  }
 
   // ---------------------------------------------------------------- caption
 
@@ -110,7 +114,7 @@ private slots:
 
   void withNoBoardTheCaptionIsTheProductAlone() {
     Start({}, kPinsFile);
-    QVERIFY(startBox.seen);
+    QVERIFY(startBox->seen);
     QCOMPARE(form->windowHandle()->title(), kProduct);
   }
 
@@ -149,7 +153,7 @@ private slots:
     settings::AddRecentFolder(other.Path() + "/older");
     settings::AddRecentFolder(other.Path() + "/newer");
     Start({}, kNailsFile);
-    QVERIFY(startBox.seen);
+    QVERIFY(startBox->seen);
     QVERIFY(Guide());
     QTRY_VERIFY(Guide()->isVisible());
     QCOMPARE(Guide()->geometry(), form->Canvas().rect());
@@ -261,7 +265,7 @@ private slots:
     QString title;
     QList<QUrl> places;
     QStringList history;
-    WhenModal([&](QWidget *w) {
+    const auto answer = WhenModal([&](QWidget *w) {
       auto *chooser = qobject_cast<BoardFolderChooser *>(w);
       if (!chooser) {
         w->close();
@@ -303,9 +307,10 @@ private slots:
     WriteBytes(other.File("file"), {1});
     const std::string last = remembered == QLatin1String("none") ? std::string() : other.File(remembered.toStdString());
     QString title;
+    kelvo::test::ModalPoll poll;
     Start({}, nullptr, [&] {
       form->Session().StartFromLast(last);
-      WhenModal(
+      poll = WhenModal(
           [&title](QWidget *w) {
             title = w->windowTitle();
             w->close();
@@ -333,7 +338,7 @@ private slots:
     const std::string folder = dir->Path() + "/a-folder-with-a-long-name/PSU-Rev3-second-revision-of-the-board";
     bool shown = false, wraps = true, scrolls = true;
     int width = 0, needed = 0;
-    WhenModal([&](QWidget *w) {
+    const auto answer = WhenModal([&](QWidget *w) {
       auto *box = qobject_cast<QMessageBox *>(w);
       if (!box) {
         w->close();

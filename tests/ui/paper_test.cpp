@@ -228,7 +228,7 @@ private slots:
     Start();
     QString shown;
     bool landscape = false;
-    WhenModal([&](QWidget *w) {
+    const auto answer = WhenModal([&](QWidget *w) {
       auto *preview = qobject_cast<QPrintPreviewDialog *>(w);
       QVERIFY(preview);
       shown = QString::fromLatin1(w->metaObject()->className());
@@ -415,7 +415,7 @@ private slots:
     std::filesystem::create_directory(folder);
     QString started;
     auto answer = [&](const std::string &path) {
-      WhenModal([&started, path](QWidget *w) {
+      const auto poll = WhenModal([&started, path](QWidget *w) {
         auto *dialog = qobject_cast<QFileDialog *>(w);
         QVERIFY(dialog);
         started = dialog->directory().absolutePath();

@@ -359,7 +359,7 @@ private slots:
     QVERIFY(Image() != before);
 
     bool boxSeen = false;
-    WhenModal([&boxSeen](QWidget *w) {
+    const auto answer = WhenModal([&boxSeen](QWidget *w) {
       boxSeen = true;
       if (auto *d = qobject_cast<QDialog *>(w))
         d->reject(); // Cancel, or No for "Exit now?"

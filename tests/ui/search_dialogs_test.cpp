@@ -238,7 +238,7 @@ private slots:
     // Twice: the second opening starts in line 1 again, wherever the focus was.
     for (int opening = 0; opening < 2; ++opening) {
       QStringList seen;
-      WhenModal([&](QWidget *w) {
+      const auto answer = WhenModal([&](QWidget *w) {
         (void)QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
         seen << FocusName();
         for (int i = 1; i < expected.size() && QApplication::focusWidget(); ++i) {
@@ -283,7 +283,7 @@ private slots:
     QFETCH(int, key);
     QFETCH(int, result);
     auto d = Make(kind);
-    WhenModal([&](QWidget *w) {
+    const auto answer = WhenModal([&](QWidget *w) {
       QWidget *target = Child<QWidget>(d.get(), focus);
       target->setFocus();
       if (key == -1)
@@ -306,7 +306,7 @@ private slots:
     Edit(*d, 1)->setText(QStringLiteral("left over"));
 
     QStringList onFirstOpening;
-    WhenModal([&](QWidget *) {
+    const auto first = WhenModal([&](QWidget *) {
       for (int line = 1; line <= 3; ++line)
         onFirstOpening << Edit(*d, line)->text();
       QTest::keyClicks(Edit(*d, 1), QStringLiteral("1,2,3"));
@@ -323,7 +323,7 @@ private slots:
     QCOMPARE(d->Text(4), QString());
 
     QStringList onSecondOpening;
-    WhenModal([&](QWidget *w) {
+    const auto second = WhenModal([&](QWidget *w) {
       for (int line = 1; line <= 3; ++line)
         onSecondOpening << d->Text(line);
       QTest::keyClick(w, Qt::Key_Escape);

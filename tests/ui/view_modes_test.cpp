@@ -52,7 +52,7 @@ class ViewModesTest : public QObject, kelvo::test::WindowOnBoard {
     MakeWindow(Board(), false);
     if (breakFile) {
       std::filesystem::remove(dir->File(breakFile));
-      kelvo::test::AnswerMessageBox(&box);
+      kelvo::test::AnswerMessageBox(box.get());
     }
     QVERIFY(ShowWindow());
     QVERIFY(ResizeWindow(1000, 700));
@@ -99,14 +99,18 @@ class ViewModesTest : public QObject, kelvo::test::WindowOnBoard {
     QCoreApplication::sendEvent(form->windowHandle(), &e);
   }
 
-  kelvo::test::SeenBox box;
+  // One a test, so that its poll goes with the test.
+  std::unique_ptr<kelvo::test::SeenBox> box;
 
 private slots:
   void init() {
     QSettings(QStringLiteral("kelvo"), QStringLiteral("kelvo")).clear();
-    box = {};
+    box = std::make_unique<kelvo::test::SeenBox>();
   }
-  void cleanup() { CloseWindow(); }
+  void cleanup() {
+    box.reset();
+    CloseWindow();
+  }
 
   // Until Ctrl+M the single view is the specified picture pixel for pixel;
   // seen from below, the bottom is that pass through the mirror, with its
@@ -247,7 +251,7 @@ private slots:
 
   void withoutABoardCtrlMKeepsTheChoiceAndDrawsNothing() {
     Start(kPinsFile);
-    QVERIFY(box.seen);
+    QVERIFY(box->seen);
     CtrlM();
     QVERIFY(form->Canvas().View().BottomFromBelow());
     QVERIFY(settings::BottomFromBelowChosen());

@@ -11,10 +11,13 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+#include <array>
 #include <filesystem>
 #include <memory>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "BoardWriter.h"
 #include "UiTestSupport.h"
@@ -35,6 +38,47 @@ using kelvo::test::WhenModal;
 namespace {
 
 BoardDescription Board(const char *part = "U1") { return kelvo::test::OnePartBoard(part); }
+
+// Counts the times a file in `folder` named `name` is saved: the settings
+// are written to a file of their own and renamed into place, one event for
+// each save however close together two come. (Opening the file to write, as
+// the settings also do, is no save.)
+// Whether the process waits for events: its main thread asleep in poll, as
+// an event loop with nothing to do is.
+bool WaitsForEvents(qint64 pid) {
+  QFile wchan(QStringLiteral("/proc/%1/wchan").arg(pid));
+  return wchan.open(QIODevice::ReadOnly) && wchan.readAll().contains("poll");
+}
+
+class FileWrites {
+public:
+  FileWrites(const std::string &folder, std::string name)
+      : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(std::move(name)) {
+    watch_ = ::inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO);
+  }
+  ~FileWrites() { ::close(fd_); }
+  FileWrites(const FileWrites &) = delete;
+  FileWrites &operator=(const FileWrites &) = delete;
+
+  [[nodiscard]] bool Watching() const { return fd_ >= 0 && watch_ >= 0; }
+  int Count() {
+    alignas(inotify_event) std::array<char, 4096> buffer{};
+    for (ssize_t n; (n = ::read(fd_, buffer.data(), buffer.size())) > 0;)
+      for (ssize_t at = 0; at < n;) {
+        const auto *e = reinterpret_cast<const inotify_event *>(buffer.data() + at);
+        if (e->len > 0 && name_ == e->name)
+          ++count_;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    return count_;
+  }
+
+private:
+  int fd_;
+  int watch_ = -1;
+  std::string name_;
+  int count_ = 0;
+};
 
 CommandLine Parse(const QStringList &args) {
   std::vector<QByteArray> bytes;
@@ -281,36 +325,40 @@ private slots:
       const std::string text = "[General]\nlastFolder=" + board + "//\n";
       return std::vector<std::uint8_t>(text.begin(), text.end());
     }());
-    auto identity = [&file] {
-      struct stat st {};
-      ::stat(file.c_str(), &st);
-      return std::to_string(st.st_ino) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
-             std::to_string(st.st_mtim.tv_nsec);
-    };
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config.Path()));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    auto read = [&file] {
+      QFile settings(QString::fromStdString(file));
+      return settings.open(QIODevice::ReadOnly) ? settings.readAll() : QByteArray();
+    };
+    // A load saves the last folder, then the recent ones.
+    const QByteArray last = QByteArray::fromStdString("lastFolder=@ByteArray(" + board + "/)\n");
+    const QByteArray recent = QByteArray::fromStdString("\\path=@ByteArray(" + board + "/)\n");
     QByteArray first;
     for (int run = 1; run <= 10; ++run) {
-      const std::string before = identity();
+      FileWrites writes(config.Path() + "/kelvo", "kelvo.conf");
+      QVERIFY(writes.Watching());
       QProcess p;
       p.setProcessEnvironment(env);
       p.start(qEnvironmentVariable("KELVO_BIN"), {QStringLiteral("--last")});
       QVERIFY(p.waitForStarted());
-      // The load writes the file anew: then the run has done its part.
+      // The run has done its part once it has saved and waits for events
+      // again: both saves of a load come in one go, with no event between.
+      // Stopped between them, a run would leave the recent ones out, or a
+      // lock that holds up the next run's save.
       QElapsedTimer clock;
       clock.start();
-      while (identity() == before && clock.elapsed() < 20000 && p.state() == QProcess::Running)
+      while (!(writes.Count() > 0 && WaitsForEvents(p.processId())) && clock.elapsed() < 20000 &&
+             p.state() == QProcess::Running)
         QTest::qWait(20);
       p.terminate();
       QVERIFY(p.waitForFinished(10000));
-      QVERIFY2(identity() != before, qPrintable(QStringLiteral("run %1 did not remember its folder").arg(run)));
-      QFile settings(QString::fromStdString(file));
-      QVERIFY(settings.open(QIODevice::ReadOnly));
-      const QByteArray text = settings.readAll();
+      QVERIFY2(writes.Count() > 0, qPrintable(QStringLiteral("run %1 did not remember its folder").arg(run)));
+      const QByteArray text = read();
       if (run == 1) {
         first = text;
-        QVERIFY2(text.contains(QByteArray::fromStdString("lastFolder=@ByteArray(" + board + "/)\n")), text.constData());
+        QVERIFY2(text.contains(last) && text.contains(recent), text.constData());
       }
       QCOMPARE(text, first);
     }
@@ -318,9 +366,10 @@ private slots:
 
   void withNoLastFolderTheChooserOpensAtStart() {
     QString title;
+    kelvo::test::ModalPoll poll;
     Start([&] {
       form->Session().SetChooseFolderAtStart();
-      WhenModal([&title](QWidget *w) {
+      poll = WhenModal([&title](QWidget *w) {
         title = w->windowTitle();
         static_cast<QDialog *>(w)->reject();
       });

@@ -156,7 +156,7 @@ private slots:
     Start();
     const std::string path = dir->File("picked");
     QString offered;
-    WhenModal([&](QWidget *w) {
+    const auto answer = WhenModal([&](QWidget *w) {
       auto *dialog = qobject_cast<QFileDialog *>(w);
       QVERIFY(dialog);
       offered = dialog->selectedFiles().value(0);
