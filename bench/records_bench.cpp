@@ -2,7 +2,7 @@
 // 1,000,000 rows, on a SQLite file and, when KELVO_BENCH_PG_DIR names the
 // socket folder of a server (tests/support/pg-server.sh start DIR), on
 // PostgreSQL: a unit's record opened, one row's state saved, the Units
-// tab's filter.
+// tab's filter (in the store, and in memory as the tab runs it).
 #include <benchmark/benchmark.h>
 
 #include <QSqlError>
@@ -14,6 +14,7 @@
 
 #include "notes/RecordsDatabase.h"
 #include "notes/UnitRecords.h"
+#include "ui/panels/units/UnitsTab.h"
 
 namespace kelvo {
 namespace {
@@ -155,6 +156,26 @@ void BM_UnitsFilter(benchmark::State &st) {
   }
 }
 BENCHMARK(BM_UnitsFilter)->Arg(0)->Arg(1)->ArgName("server")->Unit(benchmark::kMillisecond);
+
+// The Units tab's filter as it runs: the whole list in memory (read once,
+// off the window thread), one keystroke narrowing 100,000 units.
+void BM_UnitsTabKeystroke(benchmark::State &st) {
+  std::vector<Unit> all(kUnits);
+  for (int k = 0; k < kUnits; ++k) {
+    all[static_cast<std::size_t>(k)].serial = SerialOf(kUnits - k);
+    all[static_cast<std::size_t>(k)].station = QStringLiteral("bench-1");
+  }
+  UnitsModel model;
+  model.Set(std::move(all));
+  const QStringList typed = {QStringLiteral("0"), QStringLiteral("00"), QStringLiteral("004"), QStringLiteral("0042"),
+                             QStringLiteral("sn00421")};
+  std::size_t i = 0;
+  for (auto _ : st) {
+    model.SetFilter(typed[static_cast<qsizetype>(i++ % static_cast<std::size_t>(typed.size()))]);
+    benchmark::DoNotOptimize(model.rowCount());
+  }
+}
+BENCHMARK(BM_UnitsTabKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace kelvo

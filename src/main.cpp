@@ -1,7 +1,7 @@
 // Program entry: the command line, then either the window (the application,
 // the main window and its three dialogs, and the event loop) or, with
 // --export, a picture of the board written without any window, or with
-// --check, the fixture's data checked.
+// --check, the fixture's data checked; with --unit, a unit's repair report.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +15,7 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessCheck.h"
 #include "app/HeadlessExport.h"
+#include "app/HeadlessUnit.h"
 #include "app/MainWindow.h"
 #include "board/BoardState.h"
 #include "platform/Folders.h"
@@ -22,6 +23,7 @@
 #include "ui/dialogs/ComponentSearchDialog.h"
 #include "ui/dialogs/FolderDialog.h"
 #include "ui/dialogs/ProbeSearchDialog.h"
+#include "ui/panels/notes/NotesController.h"
 
 namespace {
 
@@ -65,7 +67,7 @@ int main(int argc, char **argv) {
     // A picture needs no screen.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     kelvo::Application app(argc, argv);
-    return kelvo::ExportHeadless(cl);
+    return cl.unit.isEmpty() ? kelvo::ExportHeadless(cl) : kelvo::ExportUnitHeadless(cl);
   }
   case kelvo::CommandLine::Action::Check:
     // Text out, nothing drawn: no display and no application object.
@@ -86,6 +88,9 @@ int main(int argc, char **argv) {
 
   auto state = std::make_unique<kelvo::BoardState>();
   kelvo::MainWindow mainWindow(*state);
+  // For this run only: the setting stays as it was.
+  if (!cl.records.isEmpty())
+    mainWindow.NotesOfBoard().SetRecordsLocation(cl.records);
   kelvo::ProbeSearchDialog probeSearch(&mainWindow);
   kelvo::ComponentSearchDialog componentSearch(&mainWindow);
   kelvo::FolderDialog folderDialog(&mainWindow);

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "notes/RecordsDatabase.h"
+
 namespace kelvo {
 
 namespace {
@@ -62,7 +64,18 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
                      "pin, ...), print the findings and the coverage and end, without a window or a display. The "
                      "exit status is 5 when a probe is wired to more than one net."));
   const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("With --check: print the findings as JSON."));
-  parser.addOptions({help, version, last, exportTo, side, size, report, find, fit, check, json});
+  const QCommandLineOption records(
+      QStringLiteral("records"),
+      QStringLiteral("Where the notes and unit records are, for this run: a SQLite file, a PostgreSQL server's "
+                     "address (postgresql://host/dbname?sslmode=require) or a service name (service=shop). A "
+                     "password is refused: it belongs in ~/.pgpass or the service file."),
+      QStringLiteral("LOCATION"));
+  const QCommandLineOption unit(
+      QStringLiteral("unit"),
+      QStringLiteral("With --export REPORT.pdf or REPORT.csv: write the repair report of the unit SERIAL of the "
+                     "board instead of a picture. The exit status is 6 when no such unit is recorded."),
+      QStringLiteral("SERIAL"));
+  parser.addOptions({help, version, last, exportTo, side, size, report, find, fit, check, json, records, unit});
   parser.addPositionalArgument(QStringLiteral("FOLDER"),
                                QStringLiteral("The folder of the board's five files (default: the program's own)."),
                                QStringLiteral("[FOLDER]"));
@@ -87,7 +100,7 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
     return fail(parser.errorText());
   // An option that takes one value given twice is a mistake, not a choice
   // of the last: a script that asks for two things must not get one.
-  for (const QCommandLineOption *once : {&exportTo, &side, &size, &report, &find, &fit}) {
+  for (const QCommandLineOption *once : {&exportTo, &side, &size, &report, &find, &fit, &records, &unit}) {
     const QString name = once->names().front();
     if (parser.values(name).size() > 1)
       return fail(
@@ -117,6 +130,36 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
 
   const bool exporting = parser.isSet(exportTo);
   const bool checking = parser.isSet(check);
+  if (parser.isSet(records)) {
+    cl.records = parser.value(records).trimmed();
+    QString why;
+    if (cl.records.isEmpty())
+      return fail(QStringLiteral("--records needs a location"));
+    if (!ParseRecordsLocation(cl.records, why))
+      return fail(QStringLiteral("--records: ") + why);
+    if (checking || (exporting && !parser.isSet(unit)))
+      return fail(QStringLiteral("--records goes with the window or with --unit"));
+  }
+  if (parser.isSet(unit)) {
+    if (!exporting)
+      return fail(QStringLiteral("--unit goes with --export REPORT.pdf or REPORT.csv"));
+    if (checking || parser.isSet(json))
+      return fail(QStringLiteral("--check and --json cannot go with --export"));
+    if (parser.isSet(side) || parser.isSet(size) || parser.isSet(report) || parser.isSet(find) || parser.isSet(fit))
+      return fail(QStringLiteral("--side, --size, --report, --find and --fit draw a picture, not a unit's report"));
+    if (cl.last)
+      return fail(QStringLiteral("--last goes with the window, not with --export"));
+    // The serial as the shell gave it: bytes, read as UTF-8 like a paste.
+    cl.unit = QString::fromUtf8(ToBytes(parser.value(unit)));
+    if (cl.unit.trimmed().isEmpty())
+      return fail(QStringLiteral("--unit needs a serial number"));
+    cl.exportPath = ToBytes(parser.value(exportTo));
+    const QString path = parser.value(exportTo).toLower();
+    if (!path.endsWith(QLatin1String(".pdf")) && !path.endsWith(QLatin1String(".csv")))
+      return fail(QStringLiteral("a unit's report is written as .pdf or .csv, not \"%1\"").arg(parser.value(exportTo)));
+    cl.action = CommandLine::Action::Export;
+    return cl;
+  }
   if (parser.isSet(json) && !checking)
     return fail(QStringLiteral("--json goes with --check"));
   if (checking) {

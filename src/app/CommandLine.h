@@ -3,7 +3,9 @@
 //   kelvo [--last] [FOLDER]
 //   kelvo --export OUT [--report FILE|-] [--find TEXT] [--fit found|board]
 //         [--side T|B|both] [--size WxH] [FOLDER]
+//   kelvo --export REPORT.pdf|REPORT.csv --unit SERIAL [--records LOCATION] [FOLDER]
 //   kelvo --check [--json] [FOLDER]
+//   kelvo [--records LOCATION] [FOLDER]
 //   kelvo --help | --version
 //
 // Read with Qt's parser, but before any application object exists, so that
@@ -32,6 +34,8 @@ struct CommandLine {
   bool fitBoard = false;             // --fit board: the whole board, not what was found
   QSize size{1920, 1080};            // --size
   bool json = false;                 // --json, with --check
+  QString records;                   // --records: where the records are, for this run; empty for the setting
+  QString unit;                      // --unit: the serial whose repair report --export writes
   QString error;                     // what was wrong, for Action::Error
   QString text;                      // what to print for Help, Version and Error
 };

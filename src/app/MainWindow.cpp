@@ -30,11 +30,13 @@
 #include "ui/dialogs/FolderDialog.h"
 #include "ui/dialogs/MessageBoxes.h"
 #include "ui/dialogs/ProbeSearchDialog.h"
+#include "ui/dialogs/RecordsSettingsDialog.h"
 #include "ui/panels/find/FindController.h"
 #include "ui/panels/find/FindPanel.h"
 #include "ui/panels/lists/ListsController.h"
 #include "ui/panels/lists/ListsPanel.h"
 #include "ui/panels/notes/NotesController.h"
+#include "ui/panels/units/UnitsController.h"
 
 namespace kelvo {
 
@@ -96,7 +98,17 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
   connect(finder_, &FindController::MarkItem, notes_, [this](const NoteItem &item, NoteState noteState) {
     RunCommand([&] { notes_->MarkState(item, noteState); });
   });
-  lists_->SetOnPanelMade([this](ListsPanel &panel) { notes_->AddTab(panel); });
+  if (const QString records = settings::ChosenRecordsLocation(); !records.isEmpty())
+    notes_->SetRecordsLocation(records);
+  // The records server gone stays said until it is back.
+  connect(notes_, &NotesController::ReachChanged, statusFields_, &StatusFields::SetLasting);
+  units_ = new UnitsController(*notes_, this, [this](const std::function<void()> &work) { RunCommand(work); });
+  connect(units_, &UnitsController::UnitChosen, this,
+          [this](const std::string &serial) { RunCommand([&] { OpenUnitInFind(serial); }); });
+  lists_->SetOnPanelMade([this](ListsPanel &panel) {
+    notes_->AddTab(panel);
+    units_->AddTab(panel);
+  });
   canvas_->SetTipLines([this](const ItemRef &item) { return notes_->LinesFor(item); });
   // On a screen of another ratio the board is drawn anew as it stood.
   canvas_->SetRedraw([this] {
@@ -174,6 +186,25 @@ void MainWindow::BindCommands() {
                                   : std::optional<NoteItem>(NoteItem{NoteItem::Kind::Part, part, 0, ""}));
   });
   c.Bind(C::RefreshNotes, [this] { notes_->Refresh(); });
+  c.Bind(C::Records, [this] { ChooseRecordsLocation(); });
+}
+
+void MainWindow::ChooseRecordsLocation() {
+  RecordsSettingsDialog dialog(this);
+  const QString now = notes_->RecordsLocation();
+  dialog.SetLocation(now == DefaultNotesPath() ? QString() : now);
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  if (const QString problem = settings::SetChosenRecordsLocation(dialog.Location()); !problem.isEmpty())
+    statusFields_->ShowMessage(QStringLiteral("The choice is used now but not remembered: ") + problem);
+  notes_->SetRecordsLocation(dialog.Location());
+}
+
+void MainWindow::OpenUnitInFind(const std::string &serial) {
+  // The find panel shows a unit's checklist; until it takes a unit, the
+  // panel opens and the status bar names the unit chosen.
+  finder_->OpenFind();
+  statusFields_->ShowMessage(QStringLiteral("Unit ") + QString::fromStdString(serial));
 }
 
 QtSurface &MainWindow::Surface() { return canvas_->Surface(); }

@@ -33,6 +33,7 @@ class FolderDialog;
 class HelpWindow;
 class ListsController;
 class NotesController;
+class UnitsController;
 class PictureCommands;
 class ProbeSearchDialog;
 class QtSurface;
@@ -67,6 +68,7 @@ public:
   PictureCommands &Pictures() { return *pictures_; }
   ListsController &Lists() { return *lists_; }
   NotesController &NotesOfBoard() { return *notes_; }
+  UnitsController &Units() { return *units_; }
   ViewModes &Modes() { return *viewModes_; }
   // Panels register here to be opened again at the next start.
   PanelMemory &Panels() { return panels_; }
@@ -82,6 +84,11 @@ public:
   bool StartedUp() const;
   // The passing message of the status bar; empty when none shows.
   QString StatusMessage() const;
+  // A unit chosen in the Units tab: its checklist opens in the find panel.
+  void OpenUnitInFind(const std::string &serial);
+  // The Records command: where notes and unit records are kept, chosen and
+  // remembered.
+  void ChooseRecordsLocation();
 
 protected:
   bool event(QEvent *e) override;
@@ -110,6 +117,7 @@ private:
   std::unique_ptr<PictureCommands> pictures_;
   ListsController *lists_ = nullptr;
   NotesController *notes_ = nullptr;
+  UnitsController *units_ = nullptr;
   std::unique_ptr<ViewModes> viewModes_;
   BoardGuide *guide_ = nullptr;
   CommandMenu *menu_ = nullptr;

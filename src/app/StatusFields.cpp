@@ -43,16 +43,32 @@ StatusFields::StatusFields(QWidget *parent) : QFrame(parent) {
 }
 
 void StatusFields::ShowMessage(const QString &text, int milliseconds) {
+  Show(text);
+  timer_->start(milliseconds);
+}
+
+void StatusFields::Show(const QString &text) {
   message_->setText(text);
   message_->setToolTip(PlainToolTip(text));
   message_->show();
   Place(geometry());
-  timer_->start(milliseconds);
+}
+
+void StatusFields::SetLasting(const QString &text) {
+  lasting_ = text;
+  if (timer_->isActive())
+    return; // shown when the passing message goes
+  if (lasting_.isEmpty())
+    Hide();
+  else
+    Show(lasting_);
 }
 
 QString StatusFields::Message() const { return message_->isVisible() ? message_->text() : QString(); }
 
 void StatusFields::Hide() {
+  if (!lasting_.isEmpty())
+    return Show(lasting_);
   message_->hide();
   Place(geometry());
 }

@@ -31,13 +31,18 @@ public:
   // fields for a few seconds; the turn field keeps room for its text.
   void ShowMessage(const QString &text, int milliseconds = 8000);
   QString Message() const;
+  // A lasting state (the records server gone) in the same place: it stays
+  // until set empty, and shows again when a passing message has gone.
+  void SetLasting(const QString &text);
 
 private:
   void Hide();
+  void Show(const QString &text);
 
   std::array<QLabel *, 6> fields_{};
   QLabel *message_ = nullptr;
   QTimer *timer_ = nullptr;
+  QString lasting_;
 };
 
 } // namespace kelvo

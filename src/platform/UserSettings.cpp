@@ -213,6 +213,11 @@ void SetTwoSidesChosen(bool on) { SetValue(QStringLiteral("view/twoSides"), on);
 bool BottomFromBelowChosen() { return Value(QStringLiteral("view/bottomFromBelow"), false).toBool(); }
 void SetBottomFromBelowChosen(bool on) { SetValue(QStringLiteral("view/bottomFromBelow"), on); }
 
+QString ChosenRecordsLocation() { return Value(QStringLiteral("records/location"), QString()).toString(); }
+QString SetChosenRecordsLocation(const QString &location) {
+  return SetValue(QStringLiteral("records/location"), location);
+}
+
 QStringList OpenPanels() { return Value(QStringLiteral("panels/open"), QStringList()).toStringList(); }
 void SetOpenPanels(const QStringList &names) { SetValue(QStringLiteral("panels/open"), names); }
 

@@ -65,6 +65,12 @@ void SetTwoSidesChosen(bool on);
 bool BottomFromBelowChosen();
 void SetBottomFromBelowChosen(bool on);
 
+// Where the records (notes, unit records) are kept: empty for the SQLite
+// file in the user's data folder, else a file path, a server's address or a
+// service name (never a password: the dialog and the command line refuse one).
+QString ChosenRecordsLocation();
+QString SetChosenRecordsLocation(const QString &location);
+
 // The names of the panels that were open when the program last ended.
 QStringList OpenPanels();
 void SetOpenPanels(const QStringList &names);

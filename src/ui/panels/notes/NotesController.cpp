@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <set>
 #include <tuple>
@@ -37,7 +39,10 @@ QString CsvField(const QString &text) {
 NotesController::NotesController(BoardState &state, BoardCanvas &canvas, FindController &finder, QWidget *window,
                                  CommandGuard guard)
     : QObject(window), state_(state), canvas_(canvas), finder_(finder), window_(window), guard_(std::move(guard)),
-      path_(DefaultNotesPath()) {
+      location_(DefaultNotesPath()) {
+  poll_ = new QTimer(this);
+  poll_->setInterval(2000);
+  connect(poll_, &QTimer::timeout, this, [this] { guard_([this] { Poll(); }); });
   editor_ = [this](const QString &item, const Note &note, bool existing) {
     NoteDialog dialog(window_);
     dialog.Show(item, note, existing);
@@ -50,6 +55,22 @@ NotesController::NotesController(BoardState &state, BoardCanvas &canvas, FindCon
     edit.state = dialog.State();
     return edit;
   };
+  choose_ = [this](const Note &mine, const std::optional<Note> &theirs) {
+    const QString text =
+        theirs ? QStringLiteral("Another station changed this note while you wrote yours.\n\nTheirs (%1, %2, %3):\n%4")
+                     .arg(theirs->author, theirs->written.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                          NoteStateName(theirs->state), theirs->text)
+               : QStringLiteral("Another station deleted this note while you wrote yours.");
+    PlainMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::NoButton, window_);
+    box.setDetailedText(QStringLiteral("Yours:\n") + mine.text);
+    QPushButton *asNew = box.addButton(QStringLiteral("Keep mine as a new note"), QMessageBox::AcceptRole);
+    QPushButton *over = box.addButton(QStringLiteral("Overwrite theirs"), QMessageBox::DestructiveRole);
+    box.addButton(QStringLiteral("Keep theirs"), QMessageBox::RejectRole);
+    box.exec();
+    return box.clickedButton() == asNew  ? ConflictChoice::KeepMineAsNew
+           : box.clickedButton() == over ? ConflictChoice::Overwrite
+                                         : ConflictChoice::KeepTheirs;
+  };
   tell_ = [this](const QString &message) {
     // Told beside the work, not in its way.
     auto *box = new PlainMessageBox(QMessageBox::Information, ApplicationTitle(), message, QMessageBox::Ok, window_);
@@ -61,24 +82,101 @@ NotesController::NotesController(BoardState &state, BoardCanvas &canvas, FindCon
 
 NotesController::~NotesController() = default;
 
+void NotesController::SetRecordsLocation(const QString &location) {
+  location_ = location.isEmpty() ? DefaultNotesPath() : location;
+  QString why;
+  const std::optional<kelvo::RecordsLocation> where = ParseRecordsLocation(location_, why);
+  server_ = where && where->backend == RecordsBackend::PostgreSQL;
+  // Anything read from the former place is not what is here.
+  store_.reset();
+  db_.reset();
+  poll_->stop();
+  seen_.reset();
+  tried_ = told_ = false;
+  problem_.clear();
+  SetUnreachable({});
+  if (!board_.isEmpty())
+    Refresh();
+}
+
 bool NotesController::Ready() {
   if (!tried_) {
     tried_ = true;
     QString why, note;
-    store_ = NotesStore::Open(path_, why, &note);
-    if (!store_) {
-      problem_ = QStringLiteral("Notes cannot be kept in %1: %2. The viewer goes on without them.").arg(path_, why);
-    } else if (store_->ReadOnly()) {
-      problem_ = QStringLiteral("Notes in %1 can only be read: they show, but none can be saved.").arg(path_);
+    db_ = RecordsDatabase::Open(location_, why, &note);
+    if (db_)
+      store_ = std::make_unique<NotesStore>(db_);
+    problem_.clear();
+    if (!db_) {
+      problem_ = QStringLiteral("Notes cannot be kept in %1: %2. The viewer goes on without them.").arg(location_, why);
+    } else if (db_->ReadOnly()) {
+      problem_ = QStringLiteral("Notes in %1 can only be read: they show, but none can be saved.").arg(location_);
     }
     if (!note.isEmpty())
       Tell(note);
+    // A server is watched for other stations' changes, and one that could
+    // not be reached is tried again.
+    if (db_ || server_)
+      poll_->start();
+    if (!db_ && server_)
+      SetUnreachable(why);
   }
   if (!problem_.isEmpty() && !told_) {
     told_ = true;
     Tell(problem_);
   }
   return store_ != nullptr;
+}
+
+QString NotesController::FolderShown() const { return QString::fromUtf8(FolderPath(state_.DataDir).c_str()); }
+
+std::shared_ptr<RecordsDatabase> NotesController::Records() {
+  Ready();
+  return db_;
+}
+
+void NotesController::SetUnreachable(const QString &why) {
+  const QString problem =
+      why.isEmpty() ? QString()
+                    : QStringLiteral("The records server cannot be reached (%1): what was read stays on show, "
+                                     "nothing can be saved until it is back.")
+                          .arg(why);
+  if (problem == unreachable_)
+    return;
+  unreachable_ = problem;
+  emit ReachChanged(unreachable_);
+}
+
+void NotesController::Poll() {
+  if (!db_) {
+    if (!server_ || !tried_)
+      return;
+    // Tried again quietly: the status bar already says the server is gone.
+    tried_ = false;
+    told_ = true;
+    if (!Ready())
+      return;
+    SetUnreachable({});
+    Refresh();
+    emit RecordsChanged();
+    return;
+  }
+  QString why;
+  if (!db_->Usable(why)) {
+    SetUnreachable(why.isEmpty() ? QStringLiteral("no answer") : why);
+    return;
+  }
+  const std::optional<std::int64_t> count = db_->ChangeCount(why);
+  if (!count) {
+    SetUnreachable(why.isEmpty() ? QStringLiteral("no answer") : why);
+    return;
+  }
+  const bool back = !unreachable_.isEmpty();
+  SetUnreachable({});
+  if (back || count != seen_) {
+    Refresh();
+    emit RecordsChanged();
+  }
 }
 
 void NotesController::Tell(const QString &message) {
@@ -89,6 +187,7 @@ void NotesController::Tell(const QString &message) {
 void NotesController::BoardChanged() {
   QString why;
   board_ = BoardDigest(state_.DataDir, why);
+  notes_.clear();
   Load();
 }
 
@@ -98,13 +197,20 @@ void NotesController::Refresh() {
 }
 
 void NotesController::Load() {
-  notes_.clear();
-  if (!board_.isEmpty() && Ready()) {
+  if (board_.isEmpty() || !Ready()) {
+    notes_.clear();
+  } else {
     QString why;
-    if (std::optional<std::vector<Note>> notes = store_->Notes(board_, why))
+    // Counted before the notes are read: a change that comes in between is
+    // read at the next poll.
+    if (!db_->Usable(why) || !(seen_ = db_->ChangeCount(why))) {
+      // What was read stays on show while the server is away.
+      SetUnreachable(why.isEmpty() ? QStringLiteral("no answer") : why);
+    } else if (std::optional<std::vector<Note>> notes = store_->Notes(board_, why)) {
       notes_ = std::move(*notes);
-    else
+    } else {
       Tell(QStringLiteral("The notes could not be read: ") + why);
+    }
   }
   ApplyFlags();
   emit NotesChanged();
@@ -214,20 +320,55 @@ void NotesController::EditNote(const std::optional<NoteItem> &given) {
   const Note *kept = NoteOn(*item);
   Note note = kept ? *kept : Note{};
   note.item = *item;
-  const Edit edit = editor_(NoteItemText(*item), note, kept != nullptr);
-  QString why;
-  bool ok = true;
-  if (edit.outcome == Edit::Outcome::Save) {
-    note.text = edit.text;
-    note.state = edit.state;
-    ok = store_->Save(board_, QString::fromUtf8(FolderPath(state_.DataDir).c_str()), note, why);
-  } else if (edit.outcome == Edit::Outcome::Delete && kept) {
-    ok = store_->Delete(kept->id, why);
-  } else {
-    return;
+  SaveEdited(note, kept != nullptr);
+}
+
+void NotesController::SaveEdited(Note note, bool existing) {
+  const QString folder = QString::fromUtf8(FolderPath(state_.DataDir).c_str());
+  for (;;) {
+    const Edit edit = editor_(NoteItemText(note.item), note, existing);
+    if (edit.outcome == Edit::Outcome::Cancel || (edit.outcome == Edit::Outcome::Delete && !existing))
+      return;
+    SaveResult r;
+    if (edit.outcome == Edit::Outcome::Delete) {
+      r = store_->Remove(note);
+    } else {
+      note.text = edit.text;
+      note.state = edit.state;
+      r = store_->Save(board_, folder, note);
+    }
+    if (r.status == SaveResult::Status::Conflict && edit.outcome == Edit::Outcome::Save) {
+      switch (choose_(note, r.theirs)) {
+      case ConflictChoice::KeepTheirs:
+        break;
+      case ConflictChoice::KeepMineAsNew:
+        note.id = 0;
+        note.version = 0;
+        r = store_->Save(board_, folder, note);
+        break;
+      case ConflictChoice::Overwrite:
+        // Deleted meanwhile: saved as a new note.
+        note.version = r.theirs ? r.theirs->version : note.version;
+        r = store_->Save(board_, folder, note);
+        break;
+      }
+      if (r.status == SaveResult::Status::Conflict)
+        Tell(QStringLiteral("The note was changed once more at another station; yours was not saved."));
+    } else if (r.status == SaveResult::Status::Conflict) {
+      Tell(QStringLiteral("The note was changed at another station since it was read: it was not deleted."));
+    }
+    if (r.status == SaveResult::Status::Failed) {
+      // Nothing typed is lost: the editor comes back with it.
+      Tell((edit.outcome == Edit::Outcome::Delete ? QStringLiteral("The note was not deleted: ")
+                                                  : QStringLiteral("The note was not saved: ")) +
+           r.why);
+      QString why;
+      if (!db_->Usable(why))
+        SetUnreachable(why.isEmpty() ? QStringLiteral("no answer") : why);
+      continue;
+    }
+    break;
   }
-  if (!ok)
-    Tell(QStringLiteral("The note was not saved: ") + why);
   Refresh();
 }
 
@@ -247,9 +388,11 @@ void NotesController::MarkState(const NoteItem &item, NoteState state) {
 void NotesController::Remove(const Note &note) {
   if (!store_ || note.id == 0)
     return;
-  QString why;
-  if (!store_->Delete(note.id, why))
-    Tell(QStringLiteral("The note was not deleted: ") + why);
+  const SaveResult r = store_->Remove(note);
+  if (!r.Saved())
+    Tell(QStringLiteral("The note was not deleted: ") +
+         (r.status == SaveResult::Status::Conflict ? QStringLiteral("another station changed it since it was read")
+                                                   : r.why));
   Refresh();
 }
 

@@ -4,11 +4,18 @@
 // through the note editor (Ctrl+N) or set in one action from a found row.
 // When the database cannot be used the viewer goes on without notes and says
 // why, once, in plain words; the board is never held up by it.
+//
+// The records may be on a server that every station shares: they are polled
+// every two seconds, so that another station's change shows within a few
+// seconds, and a server that went away is told in the status bar while what
+// was read stays on show; edits are refused (the typed text kept in the
+// editor) until it is back, which the poll finds by itself.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +27,7 @@
 #include "ui/commands/Guard.h"
 #include "view/Pointer.h"
 
+class QTimer;
 class QWidget;
 
 namespace kelvo {
@@ -47,14 +55,21 @@ public:
   // Shows the note of the item named `item` for editing; `existing` when it
   // is kept already. Tests answer it themselves.
   using Editor = std::function<Edit(const QString &item, const Note &note, bool existing)>;
+  // What the user chose when another station changed the note being saved.
+  enum class ConflictChoice { KeepTheirs, KeepMineAsNew, Overwrite };
+  using ConflictChooser = std::function<ConflictChoice(const Note &mine, const std::optional<Note> &theirs)>;
 
   NotesController(BoardState &state, BoardCanvas &canvas, FindController &finder, QWidget *window, CommandGuard guard);
   ~NotesController() override;
 
-  // Where the database is; the user's data folder unless set before the
-  // first board loads.
-  void SetDatabasePath(const QString &path) { path_ = path; }
+  // Where the records are (see RecordsDatabase::Open): a file, a server's
+  // address or a service name; empty for the file in the user's data folder.
+  // Opened anew, and the board's notes read from there.
+  void SetRecordsLocation(const QString &location);
+  void SetDatabasePath(const QString &path) { SetRecordsLocation(path); }
+  QString RecordsLocation() const { return location_; }
   void SetEditor(Editor editor) { editor_ = std::move(editor); }
+  void SetConflictChooser(ConflictChooser choose) { choose_ = std::move(choose); }
   // Says a problem with the notes, once a run; a box that holds nothing up
   // unless set otherwise.
   void SetTeller(std::function<void(const QString &)> tell) { tell_ = std::move(tell); }
@@ -69,6 +84,19 @@ public:
   void MarkState(const NoteItem &item, NoteState state);
   // Deletes a kept note.
   void Remove(const Note &note);
+
+  // The records database, opened at its first use and shared with the unit
+  // records; null when it cannot be used.
+  std::shared_ptr<RecordsDatabase> Records();
+  // The identity of the board shown (its files' digest); empty for none.
+  QString Board() const { return board_; }
+  // The folder the board shown was loaded from, for people.
+  QString FolderShown() const;
+  // One round of the poll (the timer runs it every two seconds): the server
+  // gone or back, another station's change read.
+  void Poll();
+  // Why the records cannot be reached now (a server gone); empty when they can.
+  QString Unreachable() const { return unreachable_; }
 
   // The board's notes, newest first.
   const std::vector<Note> &Notes() const { return notes_; }
@@ -91,10 +119,20 @@ public:
 
 signals:
   void NotesChanged();
+  // Another station changed the records (or this one did): lists that show
+  // them read them again.
+  void RecordsChanged();
+  // The records could not be reached (`problem` says so) or can be again
+  // (empty).
+  void ReachChanged(QString problem);
 
 private:
   bool Ready();
   void Tell(const QString &message);
+  void SetUnreachable(const QString &why);
+  // Saves `note` as the user asked, offering the choice on a conflict; the
+  // editor opens again with the typed text when it fails.
+  void SaveEdited(Note note, bool existing);
   void Load();
   void ApplyFlags();
   const Note *NoteOn(const NoteItem &item) const;
@@ -104,10 +142,16 @@ private:
   FindController &finder_;
   QWidget *window_;
   CommandGuard guard_;
-  QString path_;
+  QString location_;
+  bool server_ = false; // the location is a server: a failed open is tried again
   Editor editor_;
+  ConflictChooser choose_;
   std::function<void(const QString &)> tell_;
+  std::shared_ptr<RecordsDatabase> db_;
   std::unique_ptr<NotesStore> store_;
+  QTimer *poll_ = nullptr;
+  std::optional<std::int64_t> seen_; // the change count when the notes were read
+  QString unreachable_;
   bool tried_ = false; // the database was opened, or that failed
   bool told_ = false;
   QString problem_;
