@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 #include <set>
 #include <tuple>
@@ -10,6 +11,7 @@
 #include "board/BoardFiles.h"
 #include "platform/AppInfo.h"
 #include "platform/AtomicFile.h"
+#include "platform/CsvField.h"
 #include "ui/canvas/BoardCanvas.h"
 #include "ui/dialogs/MessageBoxes.h"
 #include "ui/dialogs/NoteDialog.h"
@@ -18,21 +20,6 @@
 #include "ui/panels/notes/NotesTab.h"
 
 namespace kelvo {
-
-namespace {
-
-QString FirstLine(const QString &text) {
-  const qsizetype end = text.indexOf(QLatin1Char('\n'));
-  return end < 0 ? text : text.left(end);
-}
-
-// A field of a CSV line: quoted, its quotes doubled, so that commas, quotes
-// and line breaks in a note stay inside it.
-QString CsvField(const QString &text) {
-  return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
-} // namespace
 
 NotesController::NotesController(BoardState &state, BoardCanvas &canvas, FindController &finder, QWidget *window,
                                  CommandGuard guard)
@@ -192,11 +179,11 @@ QStringList NotesController::LinesFor(const ItemRef &ref) const {
   QStringList lines;
   const NoteItem item = ItemOf(ref);
   if (const Note *n = NoteOn(item))
-    lines << NoteStateName(n->state) + QStringLiteral(": ") + FirstLine(n->text);
+    lines << NoteStateName(n->state) + QStringLiteral(": ") + NoteExcerpt(n->text, 1, kNoteLineLength);
   if (ref.isPin)
     if (const Note *n = NoteOn({NoteItem::Kind::Part, item.part, 0, ""}))
       lines << NoteItemText(n->item) + QStringLiteral(", ") + NoteStateName(n->state) + QStringLiteral(": ") +
-                   FirstLine(n->text);
+                   NoteExcerpt(n->text, 1, kNoteLineLength);
   return lines;
 }
 
@@ -214,21 +201,66 @@ void NotesController::EditNote(const std::optional<NoteItem> &given) {
   const Note *kept = NoteOn(*item);
   Note note = kept ? *kept : Note{};
   note.item = *item;
-  const Edit edit = editor_(NoteItemText(*item), note, kept != nullptr);
-  QString why;
-  bool ok = true;
-  if (edit.outcome == Edit::Outcome::Save) {
+  const QString folder = QString::fromUtf8(FolderPath(state_.DataDir).c_str());
+  // Until the note is kept or the user lets it go: a save that fails or
+  // meets another station's change brings the editor back with the text.
+  for (;;) {
+    const Edit edit = editor_(NoteItemText(*item), note, note.id != 0);
+    if (edit.outcome == Edit::Outcome::Cancel)
+      return;
+    if (edit.outcome == Edit::Outcome::Delete) {
+      if (note.id != 0) {
+        const SaveResult r = store_->Remove(note);
+        if (r.status == SaveResult::Status::Conflict)
+          Tell(QStringLiteral("The note was not deleted: another station changed it since it was read."));
+        else if (r.status == SaveResult::Status::Failed)
+          Tell(QStringLiteral("The note was not deleted: ") + r.why);
+        Refresh();
+      }
+      return;
+    }
     note.text = edit.text;
     note.state = edit.state;
-    ok = store_->Save(board_, QString::fromUtf8(FolderPath(state_.DataDir).c_str()), note, why);
-  } else if (edit.outcome == Edit::Outcome::Delete && kept) {
-    ok = store_->Delete(kept->id, why);
-  } else {
-    return;
+    SaveResult r = store_->Save(board_, folder, note);
+    while (r.status == SaveResult::Status::Conflict && ChooseOnConflict(note, r))
+      r = store_->Save(board_, folder, note);
+    if (r.Saved())
+      break;
+    if (r.status == SaveResult::Status::Failed)
+      Tell(QStringLiteral("The note was not saved: %1. The editor opens again with the text.").arg(r.why));
   }
-  if (!ok)
-    Tell(QStringLiteral("The note was not saved: ") + why);
   Refresh();
+}
+
+bool NotesController::ChooseOnConflict(Note &note, const SaveResult &r) {
+  if (!r.theirs) { // deleted there meanwhile: what was typed becomes a new note
+    note.id = 0;
+    note.version = 0;
+    return true;
+  }
+  const Note &theirs = *r.theirs;
+  PlainMessageBox box(QMessageBox::Warning, ApplicationTitle(),
+                      QStringLiteral("%1 changed this note at %2, after it was opened here. Their text:\n\n%3")
+                          .arg(theirs.author, theirs.written.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                               NoteExcerpt(theirs.text, 12, 600)),
+                      QMessageBox::NoButton, window_);
+  QPushButton *see = box.addButton(QStringLiteral("See theirs"), QMessageBox::ActionRole);
+  QPushButton *mine = box.addButton(QStringLiteral("Keep mine as a new note"), QMessageBox::AcceptRole);
+  QPushButton *overwrite = box.addButton(QStringLiteral("Overwrite theirs"), QMessageBox::DestructiveRole);
+  box.addButton(QMessageBox::Cancel);
+  box.exec();
+  if (box.clickedButton() == mine) {
+    note.id = 0;
+    note.version = 0;
+    return true;
+  }
+  if (box.clickedButton() == overwrite) {
+    note.version = theirs.version;
+    return true;
+  }
+  if (box.clickedButton() == see)
+    note = theirs; // edited from their text and version on
+  return false;    // Cancel: the editor again with this station's text
 }
 
 void NotesController::MarkState(const NoteItem &item, NoteState state) {
@@ -238,18 +270,22 @@ void NotesController::MarkState(const NoteItem &item, NoteState state) {
   Note note = kept ? *kept : Note{};
   note.item = item;
   note.state = state;
-  QString why;
-  if (!store_->Save(board_, QString::fromUtf8(FolderPath(state_.DataDir).c_str()), note, why))
-    Tell(QStringLiteral("The note was not saved: ") + why);
+  const SaveResult r = store_->Save(board_, QString::fromUtf8(FolderPath(state_.DataDir).c_str()), note);
+  if (r.status == SaveResult::Status::Conflict)
+    Tell(QStringLiteral("The note was not changed: another station changed it since it was read."));
+  else if (r.status == SaveResult::Status::Failed)
+    Tell(QStringLiteral("The note was not saved: ") + r.why);
   Refresh();
 }
 
 void NotesController::Remove(const Note &note) {
   if (!store_ || note.id == 0)
     return;
-  QString why;
-  if (!store_->Delete(note.id, why))
-    Tell(QStringLiteral("The note was not deleted: ") + why);
+  const SaveResult r = store_->Remove(note);
+  if (r.status == SaveResult::Status::Conflict)
+    Tell(QStringLiteral("The note was not deleted: another station changed it since it was read."));
+  else if (r.status == SaveResult::Status::Failed)
+    Tell(QStringLiteral("The note was not deleted: ") + r.why);
   Refresh();
 }
 

@@ -98,6 +98,11 @@ private:
   void Load();
   void ApplyFlags();
   const Note *NoteOn(const NoteItem &item) const;
+  // Another station changed the note since it was read: the user sees their
+  // text and chooses. True to save `note` again as the choice left it (mine
+  // as a new note, or over theirs); false to edit `note` again (theirs when
+  // asked to see it, else this station's text).
+  bool ChooseOnConflict(Note &note, const SaveResult &r);
 
   BoardState &state_;
   BoardCanvas &canvas_;
