@@ -14,16 +14,25 @@
 // application and removed after: the loads must not become the user's last
 // folder.
 //
+// Stalls: every event the window's thread handles is timed (from its start to
+// the start of the next, or to the end of the command that caused it), and any
+// that holds the thread more than a second is printed with what it was.
+//
 // Usage: long_use [ROUNDS] [COMMANDS_PER_ROUND]     (defaults: 4, 20000)
-// Prints one line per round: "round N rss_kb R heap_kb H", then
-// "growth_after_warmup_kb G": the largest rise of R over any later round
-// against the end of the second, negative when every later round ended lower.
+// Prints one line per round: "round N rss_kb R heap_kb H slowest_ms S", a
+// line "stall_ms T command C event E receiver R" for each event over a second,
+// then "growth_after_warmup_kb G": the largest rise of R over any later round
+// against the end of the second, negative when every later round ended lower;
+// and "slowest_event_ms T command C event E receiver R" over the whole run.
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMetaEnum>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableView>
@@ -40,12 +49,14 @@
 #include <random>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 #include "DemoBoard.h"
 #include "ResidentMemory.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "board/BoardState.h"
+#include "ui/canvas/BoardCanvas.h"
 #include "ui/commands/HelpWindow.h"
 #include "ui/commands/PictureCommands.h"
 #include "ui/dialogs/ComponentSearchDialog.h"
@@ -102,6 +113,76 @@ protected:
 
 private:
   std::mt19937 &rng_;
+};
+
+// Times the events the window's thread handles. An event's time runs from
+// its start to the start of the next event (the innermost one running is
+// charged, which is the one holding the thread) or to the end of the command.
+class EventClock : public QObject {
+public:
+  struct Event {
+    qint64 ns = -1;
+    const char *command = "";
+    int type = 0;
+    const char *receiverClass = "";
+    QString receiverName;
+  };
+
+  EventClock() {
+    clock_.start();
+    qApp->installEventFilter(this);
+  }
+  // A command of the run begins: what ran before it is charged first.
+  void Begin(const char *command) {
+    Charge();
+    started_ = -1;
+    command_ = command;
+  }
+  void End() {
+    Charge();
+    started_ = -1;
+  }
+  // The slowest event since the last call, and over the whole run.
+  Event TakeRoundSlowest() { return std::exchange(round_, Event{}); }
+  const Event &Slowest() const { return slowest_; }
+
+  static QString Describe(const Event &e) {
+    const char *type = QMetaEnum::fromType<QEvent::Type>().valueToKey(e.type);
+    return QStringLiteral("command %1 event %2 receiver %3%4")
+        .arg(QLatin1String(e.command), type ? QLatin1String(type) : QString::number(e.type),
+             QLatin1String(e.receiverClass), e.receiverName.isEmpty() ? QString() : QLatin1Char('/') + e.receiverName);
+  }
+
+protected:
+  bool eventFilter(QObject *o, QEvent *e) override {
+    Charge();
+    started_ = clock_.nsecsElapsed();
+    current_.command = command_;
+    current_.type = e->type();
+    current_.receiverClass = o->metaObject()->className();
+    current_.receiverName = o->objectName();
+    return false;
+  }
+
+private:
+  void Charge() {
+    if (started_ < 0)
+      return;
+    current_.ns = clock_.nsecsElapsed() - started_;
+    if (current_.ns > 1'000'000'000LL) {
+      std::printf("stall_ms %lld %s\n", current_.ns / 1'000'000, qPrintable(Describe(current_)));
+      std::fflush(stdout);
+    }
+    if (current_.ns > round_.ns)
+      round_ = current_;
+    if (current_.ns > slowest_.ns)
+      slowest_ = current_;
+  }
+
+  QElapsedTimer clock_;
+  qint64 started_ = -1;
+  const char *command_ = "";
+  Event current_, round_, slowest_;
 };
 
 // A fresh folder of this run's own under the system's temporary folder.
@@ -167,6 +248,10 @@ int main(int argc, char **argv) {
 
   std::mt19937 rng(20261214);
   Answerer answerer(rng);
+  EventClock clock;
+  static const char *const kCommands[] = {
+      "key",        "key",        "arrow or Ctrl+B", "click",   "Shift or Ctrl click", "drag",        "wheel",
+      "find panel", "find panel", "paste",           "F1 list", "Home or Ctrl+S",      "pointer rest"};
   QWindow *handle = window.windowHandle();
   const char keys[] = "ABCDEFHILOPRTUVXZ2468+- ";
   const char typed[] = "U1R2G3N4D#.-: ";
@@ -179,7 +264,9 @@ int main(int argc, char **argv) {
   long warm = 0, worst = std::numeric_limits<long>::min();
   for (int round = 1; round <= rounds; ++round) {
     for (int n = 0; n < perRound; ++n) {
-      switch (rng() % 12) {
+      const unsigned command = rng() % 13;
+      clock.Begin(kCommands[command]);
+      switch (command) {
       case 0:
       case 1:
         QTest::keyClick(&window, keys[rng() % (sizeof keys - 1)]);
@@ -257,6 +344,13 @@ int main(int argc, char **argv) {
           help->close();
         break;
       }
+      case 12: { // the pointer rests on the board: the tooltip of what is under it
+        QWidget &canvas = window.Canvas();
+        const QPoint at = canvas.mapFrom(&window, point());
+        QHelpEvent help(QEvent::ToolTip, at, canvas.mapToGlobal(at));
+        QCoreApplication::sendEvent(&canvas, &help);
+        break;
+      }
       default:
         if (rng() % 40 == 0) // a picture saved now and then: a PNG takes a tenth of a second
           QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
@@ -265,10 +359,12 @@ int main(int argc, char **argv) {
         break;
       }
       QCoreApplication::processEvents();
+      clock.End();
     }
     malloc_trim(0);
     const long rss = ResidentKb();
-    std::printf("round %d rss_kb %ld heap_kb %ld\n", round, rss, HeapKb());
+    std::printf("round %d rss_kb %ld heap_kb %ld slowest_ms %.1f\n", round, rss, HeapKb(),
+                static_cast<double>(clock.TakeRoundSlowest().ns) / 1e6);
     std::fflush(stdout);
     if (round == kWarmUpRounds)
       warm = rss;
@@ -276,6 +372,8 @@ int main(int argc, char **argv) {
       worst = std::max(worst, rss - warm);
   }
   std::printf("growth_after_warmup_kb %ld\n", worst);
+  std::printf("slowest_event_ms %.1f %s\n", static_cast<double>(clock.Slowest().ns) / 1e6,
+              qPrintable(EventClock::Describe(clock.Slowest())));
   for (const std::string &made : {folder, config, data, pictures})
     std::filesystem::remove_all(made);
   return 0;

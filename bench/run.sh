@@ -121,6 +121,8 @@ rm -f "$work/big.png"
 "$build/bench/long_use" "${KELVO_LONG_USE_ROUNDS:-4}" 20000 >"$work/long_use.txt" 2>/dev/null ||
   { echo "long_use failed" >&2; exit 1; }
 growth_kb=$(awk '$1 == "growth_after_warmup_kb" { print $2 }' "$work/long_use.txt")
+slowest_ms=$(awk '$1 == "slowest_event_ms" { print $2 }' "$work/long_use.txt")
+slowest_what=$(awk '$1 == "slowest_event_ms" { $1 = ""; $2 = ""; sub(/^ +/, ""); print }' "$work/long_use.txt")
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 start_ms() { awk '$1 == "first_picture_ms" { print $2 }' "$1" | median; }
@@ -131,7 +133,8 @@ report_ms=$(median <"$work/report.txt")
 awk -v start_ms="$(start_ms "$work/startup.txt")" -v rss_mb="$(rss_mb "$work/startup.txt")" \
   -v start4k_ms="$(start_ms "$work/startup4k.txt")" -v rss4k_mb="$(rss_mb "$work/startup4k.txt")" \
   -v start4k2_ms="$(start_ms "$work/startup4k2.txt")" -v rss4k2_mb="$(rss_mb "$work/startup4k2.txt")" \
-  -v growth_kb="$growth_kb" -v export_ms="$export_ms" -v export_peak_kb="$export_peak_kb" -v report_ms="$report_ms" '
+  -v growth_kb="$growth_kb" -v slowest_ms="$slowest_ms" -v slowest_what="$slowest_what" \
+  -v export_ms="$export_ms" -v export_peak_kb="$export_peak_kb" -v report_ms="$report_ms" '
   function ms(v, unit) { return unit == "ns" ? v / 1e6 : unit == "us" ? v / 1e3 : unit == "s" ? v * 1e3 : v }
   function row(name, value, goal, met) { printf "| %s | %s | %s | %s |\n", name, value, goal, met == "" ? "-" : met ? "yes" : "NO" }
   function upto(name, value, limit, unit) {
@@ -235,6 +238,7 @@ awk -v start_ms="$(start_ms "$work/startup.txt")" -v rss_mb="$(rss_mb "$work/sta
     upto("kelvo --report of a 10,000-line log --export PNG, process start to picture written", report_ms, 1500, "ms")
     upto("peak memory of kelvo --export --size 16384x16384 --side both (1 GiB a picture)", export_peak_kb / 1048576, 2.5, "GiB")
     upto("resident memory growth over 20,000 random commands after warm-up (long_use)", growth_kb / 1024, 2, "MiB")
+    row("long use: slowest event (ms), " slowest_what, sprintf("%.0f", slowest_ms), "<= 1000", slowest_ms <= 1000)
   }' "$work/bench.txt"
 
 echo

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds, and runs every
 # test: the unit and widget tests, the end-to-end tests in a virtual X server,
-# and all three again under AddressSanitizer and UBSan; then builds the
-# Debian package and checks it and what `cmake --install` installs.
+# and all three again under AddressSanitizer and UBSan, and every fuzz target
+# for a few seconds; then builds the Debian package and checks it and what `cmake --install` installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,6 +24,10 @@ cmake --build build/asan -j "$jobs"
 # Leaks are checked too, but for what system libraries keep until exit.
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+# Every fuzz target built with clang through CMake and run briefly: one that
+# no longer builds or runs fails here, not months later.
+fuzz/run.sh 10 "${TMPDIR:-/tmp}/kelvo-fuzz-test"
 
 # The package, from the same Release build that scripts/run.sh makes: free of
 # warnings, then packed and checked.

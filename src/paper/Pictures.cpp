@@ -11,6 +11,7 @@
 
 #include "board/BoardFiles.h"
 #include "platform/AtomicFile.h"
+#include "platform/XmlText.h"
 #include "render/BoardPanes.h"
 #include "render/DevicePixels.h"
 #include "render/QtSurface.h"
@@ -191,8 +192,9 @@ bool PdfPage(const BoardState &s, const PageCaption &caption, const QFont &font,
   writer.setPageOrientation(QPageLayout::Landscape);
   writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
   writer.setResolution(1200);
-  writer.setTitle(caption.folder);
-  writer.setCreator(caption.version);
+  // The title goes into the document's XML metadata too.
+  writer.setTitle(XmlSafe(caption.folder));
+  writer.setCreator(XmlSafe(caption.version));
   QPainter p;
   if (!p.begin(&writer)) {
     error = QStringLiteral("the PDF document could not be started");
@@ -208,6 +210,41 @@ bool PdfPage(const BoardState &s, const PageCaption &caption, const QFont &font,
   return true;
 }
 
+namespace {
+
+// The generator writes its title and description as they are, unescaped:
+// it is given these marks, which read the same escaped or not, and
+// FinishSvg puts the texts in their place.
+constexpr char kTitleMark[] = "kelvo-svg-title", kDescriptionMark[] = "kelvo-svg-description";
+
+// The drawing made well-formed and checked: the title and description put in
+// as escaped text, the characters XML cannot hold (a control character in a
+// part name or a report's row) replaced, and the whole parsed. A drawing that
+// does not parse is not written.
+bool FinishSvg(QByteArray &svg, const QString &title, const QString &description, QString &error) {
+  auto put = [&svg](const QByteArray &element, const char *mark, const QString &text) {
+    const QByteArray marked = '<' + element + '>' + mark + "</" + element + '>';
+    const qsizetype at = svg.indexOf(marked); // the first: the head comes before anything drawn
+    if (at < 0)
+      return false;
+    svg.replace(at, marked.size(), '<' + element + '>' + XmlEscaped(text).toUtf8() + "</" + element + '>');
+    return true;
+  };
+  if (!put("title", kTitleMark, title) || !put("desc", kDescriptionMark, description)) {
+    error = QStringLiteral("the SVG drawing was not made as expected");
+    return false;
+  }
+  ReplaceNonXmlBytes(svg);
+  QString why;
+  if (!WellFormedXml(svg, why)) {
+    error = QStringLiteral("the SVG drawing could not be made well-formed (%1)").arg(why);
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
 bool SvgPage(const BoardState &s, const PageCaption &caption, const QFont &font, bool twoSides, bool bottomFromBelow,
              QByteArray &svg, QString &error, const FoundItems *focus) {
   QBuffer buffer(&svg);
@@ -219,8 +256,8 @@ bool SvgPage(const BoardState &s, const PageCaption &caption, const QFont &font,
   generator.setSize(size);
   generator.setViewBox(QRect(QPoint(0, 0), size));
   generator.setResolution(static_cast<int>(kPageUnitsPerInch));
-  generator.setTitle(caption.folder);
-  generator.setDescription(caption.version);
+  generator.setTitle(QLatin1String(kTitleMark));
+  generator.setDescription(QLatin1String(kDescriptionMark));
   QPainter p;
   if (!p.begin(&generator)) {
     error = QStringLiteral("the SVG drawing could not be started");
@@ -231,7 +268,8 @@ bool SvgPage(const BoardState &s, const PageCaption &caption, const QFont &font,
     error = QStringLiteral("the SVG drawing could not be finished");
     return false;
   }
-  return true;
+  buffer.close();
+  return FinishSvg(svg, caption.folder, caption.version, error);
 }
 
 std::optional<PictureFormat> FormatOf(const std::string &path) {

@@ -4,19 +4,17 @@ namespace kelvo {
 
 QString CsvField(const QString &text) {
   QString field = text;
-  const bool formula = !field.isEmpty() && (field.front() == QLatin1Char('=') || field.front() == QLatin1Char('+') ||
-                                            field.front() == QLatin1Char('-') || field.front() == QLatin1Char('@') ||
-                                            field.front() == QLatin1Char('\t') || field.front() == QLatin1Char('\r'));
-  if (formula)
+  // Tab and line breaks stay (a note has lines); every other control
+  // character (a NUL, an escape sequence) shows as the replacement
+  // character, so that nothing reaches a reader that would act on it.
+  for (QChar &c : field)
+    if (c.category() == QChar::Other_Control && c != QLatin1Char('\t') && c != QLatin1Char('\n') &&
+        c != QLatin1Char('\r'))
+      c = QChar::ReplacementCharacter;
+  static const QString kFormulaStarts = QStringLiteral("=+-@\t\r");
+  if (!field.isEmpty() && kFormulaStarts.contains(field.front()))
     field.prepend(QLatin1Char('\''));
-  // A line feed is kept (a note has lines); every other control character
-  // (NUL, escape sequences, a lone carriage return) would show as garbage
-  // or cut the field in a reader that stops at it.
-  for (QChar &c : field) {
-    const char16_t u = c.unicode();
-    if ((u < 0x20 && u != u'\n') || u == 0x7F || (u >= 0x80 && u < 0xA0))
-      c = QLatin1Char(' ');
-  }
+  // Always quoted: a reader never has to guess where a field ends.
   return QLatin1Char('"') + field.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 

@@ -10,8 +10,8 @@
 
 namespace kelvo {
 
-// One field, quoted and neutralised: control characters other than the line
-// feed become spaces, "=1+1" becomes "'=1+1".
+// One field, quoted and neutralised: control characters other than tab and
+// the line breaks become U+FFFD, "=1+1" becomes "'=1+1".
 QString CsvField(const QString &text);
 
 // One line of fields, separated by commas and ended by a line feed.

@@ -3,6 +3,8 @@
 // first's notes after F5, CSV out, and a database that cannot be used.
 #include <QFile>
 #include <QHelpEvent>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <QTextDocument>
@@ -12,6 +14,7 @@
 
 #include "BoardWriter.h"
 #include "UiTestSupport.h"
+#include "platform/CsvWriter.h"
 #include "ui/panels/lists/ListsController.h"
 #include "ui/panels/lists/ListsPanel.h"
 #include "ui/panels/notes/NotesController.h"
@@ -95,7 +98,7 @@ private slots:
     QHelpEvent help(QEvent::ToolTip, local, form->Canvas().mapToGlobal(local));
     QCoreApplication::sendEvent(&form->Canvas(), &help);
     QTRY_VERIFY(QToolTip::isVisible());
-    QCOMPARE(ShownToolTip(), QStringLiteral("U4 pin 16 \u00B7 net N70 \u00B7 probe 71\nrepaired: nail 163 bent"));
+    QCOMPARE(ShownToolTip(), QStringLiteral("U4 pin 16 \u00B7 net N70 \u00B7 probe 71\nrepaired: nail 163 bent\u2026"));
     QVERIFY(told_.isEmpty());
   }
 
@@ -177,6 +180,128 @@ private slots:
     const QString csv = QString::fromUtf8(f.readAll());
     QVERIFY(csv.startsWith(
         QStringLiteral("Item,State,Note,Written,Author\n\"U4 pin 16\",\"open\",\"said \"\"bent\"\",\nthen fixed\",")));
+  }
+
+  // A field that a spreadsheet would run as a formula is neutralised with an
+  // apostrophe, control characters are replaced, and every field is quoted.
+  void csvFieldsAreNeutralisedForSpreadsheets_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("=") << "=HYPERLINK(\"http://x\")"
+                       << "\"'=HYPERLINK(\"\"http://x\"\")\"";
+    QTest::newRow("+") << "+1+1"
+                       << "\"'+1+1\"";
+    QTest::newRow("-") << "-2+3"
+                       << "\"'-2+3\"";
+    QTest::newRow("@") << "@SUM(A1:A9)"
+                       << "\"'@SUM(A1:A9)\"";
+    QTest::newRow("tab") << "\t=1"
+                         << "\"'\t=1\"";
+    QTest::newRow("carriage return") << "\r=1"
+                                     << "\"'\r=1\"";
+    QTest::newRow("NUL and ESC") << QString::fromLatin1("a\0b\x1b[2Jc", 8) << "\"a\uFFFDb\uFFFD[2Jc\"";
+    QTest::newRow("a control character first") << "\x01=1"
+                                               << "\"\uFFFD=1\"";
+    QTest::newRow("a formula sign inside") << "a=b, c-d"
+                                           << "\"a=b, c-d\"";
+    QTest::newRow("quotes and a line break") << "said \"bent\"\nfixed"
+                                             << "\"said \"\"bent\"\"\nfixed\"";
+    QTest::newRow("empty") << ""
+                           << "\"\"";
+  }
+
+  void csvFieldsAreNeutralisedForSpreadsheets() {
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+    QCOMPARE(CsvField(text), field);
+  }
+
+  // The Notes tab's CSV: a note a spreadsheet would run is written as text.
+  void csvOfTheNotesTabRunsNothingInASpreadsheet() {
+    TempDir notes;
+    Start(QString::fromStdString(notes.File("notes.sqlite")),
+          {NotesController::Edit::Outcome::Save, QStringLiteral("=cmd|' /C calc'!A0\x1b[31m"), NoteState::Open});
+    PickPin(1);
+    QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
+    const QString path = QString::fromStdString(notes.File("out.csv"));
+    QString why;
+    QVERIFY2(form->NotesOfBoard().ExportCsv(path, why), qPrintable(why));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    QVERIFY(lines.size() > 1);
+    QVERIFY2(lines[1].startsWith(QStringLiteral("\"U4 pin 16\",\"open\",\"'=cmd|' /C calc'!A0\uFFFD[31m\",")),
+             qPrintable(lines[1]));
+  }
+
+  // A note of 10 MB on one line: its row, its tooltip and the board's tooltip
+  // show its start only, cut short with an ellipsis; the editor gets all.
+  void aTenMegabyteNoteShowsCutShortWhereItIsListed() {
+    TempDir notes;
+    const QString big = QStringLiteral("start ") + QString(10 << 20, QLatin1Char('x'));
+    Start(QString::fromStdString(notes.File("notes.sqlite")),
+          {NotesController::Edit::Outcome::Save, big, NoteState::Open});
+    PickPin(1);
+    QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(form->NotesOfBoard().Notes().size(), std::size_t{1});
+    QTest::keyClick(form.get(), Qt::Key_L, Qt::ControlModifier);
+    const NotesModel *model = form->NotesOfBoard().Tab()->Model();
+    QCOMPARE(model->rowCount(), 1);
+    const QString shown = model->index(0, 2).data().toString();
+    QVERIFY2(shown.size() <= 400 && shown.startsWith(QStringLiteral("start xxx")) && shown.endsWith(QChar(0x2026)),
+             qPrintable(QString::number(shown.size())));
+    QTextDocument tip;
+    tip.setHtml(model->index(0, 2).data(Qt::ToolTipRole).toString());
+    QVERIFY2(tip.toPlainText().size() <= 1000 && tip.toPlainText().startsWith(QStringLiteral("start xxx")),
+             qPrintable(QString::number(tip.toPlainText().size())));
+    const QStringList lines = form->NotesOfBoard().LinesFor(ItemRef{true, 1});
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].size() <= 400 && lines[0].endsWith(QChar(0x2026)), qPrintable(QString::number(lines[0].size())));
+    // Ctrl+N again: the whole text in the editor.
+    qsizetype edited = 0;
+    form->NotesOfBoard().SetEditor([&edited](const QString &, const Note &n, bool) {
+      edited = n.text.size();
+      return NotesController::Edit{};
+    });
+    PickPin(1);
+    QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(edited, big.size());
+  }
+
+  // Another program holds the database (a write transaction open): the save
+  // fails, says why, and the editor comes back with what was typed; saved
+  // once the other lets go.
+  void aSaveThatFailsBringsTheEditorBackWithTheText() {
+    TempDir notes;
+    const QString db = QString::fromStdString(notes.File("notes.sqlite"));
+    Start(db, {NotesController::Edit::Outcome::Save, QStringLiteral("first"), NoteState::Open});
+    PickPin(2);
+    QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier); // the database made
+    QCOMPARE(form->NotesOfBoard().Notes().size(), std::size_t{1});
+    {
+      QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other program"));
+      other.setDatabaseName(db);
+      QVERIFY(other.open());
+      QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+      QStringList offered;
+      form->NotesOfBoard().SetEditor([&](const QString &, const Note &n, bool) {
+        offered << n.text;
+        if (offered.size() == 2) // the other program lets go
+          QSqlQuery(other).exec(QStringLiteral("COMMIT"));
+        return NotesController::Edit{NotesController::Edit::Outcome::Save,
+                                     offered.size() == 1 ? QStringLiteral("typed while locked") : n.text,
+                                     NoteState::Checked};
+      });
+      PickPin(1);
+      QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
+      QCOMPARE(offered, (QStringList{QString(), QStringLiteral("typed while locked")}));
+      QCOMPARE(told_.size(), 1);
+      QVERIFY2(told_[0].contains(QStringLiteral("locked")), qPrintable(told_[0]));
+      other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other program"));
+    QCOMPARE(form->NotesOfBoard().Notes().size(), std::size_t{2});
+    QCOMPARE(form->NotesOfBoard().Notes().front().text, QStringLiteral("typed while locked"));
   }
 
   // A database that cannot be kept: the board comes up all the same, and the

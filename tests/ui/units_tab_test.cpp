@@ -109,37 +109,6 @@ private slots:
   }
   void cleanup() { CloseWindow(); }
 
-  void csvFieldsCannotRunAsFormulas_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("field");
-    QTest::newRow("a sum") << "=1+1"
-                           << "\"'=1+1\"";
-    QTest::newRow("a plus") << "+41 22"
-                            << "\"'+41 22\"";
-    QTest::newRow("a minus") << "-2"
-                             << "\"'-2\"";
-    QTest::newRow("an at") << "@SUM(A1)"
-                           << "\"'@SUM(A1)\"";
-    QTest::newRow("a leading tab") << "\t=1"
-                                   << "\"' =1\"";
-    QTest::newRow("a leading return") << "\r=1"
-                                      << "\"' =1\"";
-    QTest::newRow("quotes doubled") << "say \"hi\""
-                                    << "\"say \"\"hi\"\"\"";
-    QTest::newRow("control characters") << QStringLiteral("a\x01"
-                                                          "b\x1b[31m")
-                                        << "\"a b [31m\"";
-    QTest::newRow("lines kept") << "one\ntwo, three"
-                                << "\"one\ntwo, three\"";
-    QTest::newRow("a formula later on stays") << "R11 =1"
-                                              << "\"R11 =1\"";
-  }
-  void csvFieldsCannotRunAsFormulas() {
-    QFETCH(QString, text);
-    QFETCH(QString, field);
-    QCOMPARE(CsvField(text), field);
-  }
-
   // Newest first, narrowed by the panel's filter without regard to case,
   // and a unit chosen (click or Enter) is offered to the find panel.
   void theUnitsTabListsUnitsNewestFirstAndFilters() {

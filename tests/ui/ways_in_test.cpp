@@ -4,9 +4,9 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QMimeData>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>

@@ -12,6 +12,7 @@
 #include "board/BoardFiles.h"
 #include "platform/AppInfo.h"
 #include "platform/AtomicFile.h"
+#include "platform/CsvWriter.h"
 #include "ui/canvas/BoardCanvas.h"
 #include "ui/dialogs/MessageBoxes.h"
 #include "ui/dialogs/NoteDialog.h"
@@ -20,21 +21,6 @@
 #include "ui/panels/notes/NotesTab.h"
 
 namespace kelvo {
-
-namespace {
-
-QString FirstLine(const QString &text) {
-  const qsizetype end = text.indexOf(QLatin1Char('\n'));
-  return end < 0 ? text : text.left(end);
-}
-
-// A field of a CSV line: quoted, its quotes doubled, so that commas, quotes
-// and line breaks in a note stay inside it.
-QString CsvField(const QString &text) {
-  return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
-} // namespace
 
 NotesController::NotesController(BoardState &state, BoardCanvas &canvas, FindController &finder, QWidget *window,
                                  CommandGuard guard)
@@ -59,10 +45,10 @@ NotesController::NotesController(BoardState &state, BoardCanvas &canvas, FindCon
     const QString text =
         theirs ? QStringLiteral("Another station changed this note while you wrote yours.\n\nTheirs (%1, %2, %3):\n%4")
                      .arg(theirs->author, theirs->written.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-                          NoteStateName(theirs->state), theirs->text)
+                          NoteStateName(theirs->state), NoteExcerpt(theirs->text, 12, 600))
                : QStringLiteral("Another station deleted this note while you wrote yours.");
     PlainMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::NoButton, window_);
-    box.setDetailedText(QStringLiteral("Yours:\n") + mine.text);
+    box.setDetailedText(QStringLiteral("Yours:\n") + NoteExcerpt(mine.text, 40, 4000));
     QPushButton *asNew = box.addButton(QStringLiteral("Keep mine as a new note"), QMessageBox::AcceptRole);
     QPushButton *over = box.addButton(QStringLiteral("Overwrite theirs"), QMessageBox::DestructiveRole);
     box.addButton(QStringLiteral("Keep theirs"), QMessageBox::RejectRole);
@@ -298,11 +284,11 @@ QStringList NotesController::LinesFor(const ItemRef &ref) const {
   QStringList lines;
   const NoteItem item = ItemOf(ref);
   if (const Note *n = NoteOn(item))
-    lines << NoteStateName(n->state) + QStringLiteral(": ") + FirstLine(n->text);
+    lines << NoteStateName(n->state) + QStringLiteral(": ") + NoteExcerpt(n->text, 1, kNoteLineLength);
   if (ref.isPin)
     if (const Note *n = NoteOn({NoteItem::Kind::Part, item.part, 0, ""}))
       lines << NoteItemText(n->item) + QStringLiteral(", ") + NoteStateName(n->state) + QStringLiteral(": ") +
-                   FirstLine(n->text);
+                   NoteExcerpt(n->text, 1, kNoteLineLength);
   return lines;
 }
 
@@ -379,9 +365,11 @@ void NotesController::MarkState(const NoteItem &item, NoteState state) {
   Note note = kept ? *kept : Note{};
   note.item = item;
   note.state = state;
-  QString why;
-  if (!store_->Save(board_, QString::fromUtf8(FolderPath(state_.DataDir).c_str()), note, why))
-    Tell(QStringLiteral("The note was not saved: ") + why);
+  const SaveResult r = store_->Save(board_, QString::fromUtf8(FolderPath(state_.DataDir).c_str()), note);
+  if (r.status == SaveResult::Status::Conflict)
+    Tell(QStringLiteral("The note was not changed: another station changed it since it was read."));
+  else if (r.status == SaveResult::Status::Failed)
+    Tell(QStringLiteral("The note was not saved: ") + r.why);
   Refresh();
 }
 

@@ -13,6 +13,25 @@
 
 namespace kelvo {
 
+QString NoteExcerpt(const QString &text, int lines, int chars) {
+  qsizetype end = 0;
+  int line = 1;
+  while (end < text.size() && end < chars) {
+    if (text.at(end) == QLatin1Char('\n') && line++ == lines)
+      break;
+    ++end;
+  }
+  // Never half of a pair of surrogates.
+  if (end > 0 && end < text.size() && text.at(end - 1).isHighSurrogate())
+    --end;
+  QString excerpt = text.left(end);
+  if (excerpt.endsWith(QLatin1Char('\r')))
+    excerpt.chop(1);
+  if (end < text.size())
+    excerpt += QChar(0x2026);
+  return excerpt;
+}
+
 void NotesModel::Set(const std::vector<Note> &notes) {
   beginResetModel();
   notes_ = notes;
@@ -54,12 +73,17 @@ int NotesModel::rowCount(const QModelIndex &parent) const {
 
 int NotesModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 5; }
 
+namespace {
+// How much of a note its tooltip shows.
+constexpr int kTipLines = 12, kTipLength = 600;
+} // namespace
+
 QVariant NotesModel::data(const QModelIndex &index, int role) const {
   const Note *n = Row(index.row());
   if (!n)
     return {};
   if (role == Qt::ToolTipRole && index.column() == 2)
-    return PlainToolTip(n->text);
+    return PlainToolTip(NoteExcerpt(n->text, kTipLines, kTipLength));
   if (role != Qt::DisplayRole)
     return {};
   switch (index.column()) {
@@ -67,11 +91,9 @@ QVariant NotesModel::data(const QModelIndex &index, int role) const {
     return NoteItemText(n->item);
   case 1:
     return NoteStateName(n->state);
-  case 2: {
-    // One line a row: the rest shows in the tooltip.
-    QString text = n->text;
-    return text.replace(QLatin1Char('\n'), QStringLiteral(" \u21B5 "));
-  }
+  case 2:
+    // One line a row: more shows in the tooltip, all of it in the editor.
+    return NoteExcerpt(n->text, 1, kNoteLineLength);
   case 3:
     return n->written.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
   default:

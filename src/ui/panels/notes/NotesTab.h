@@ -17,6 +17,14 @@ class QTableView;
 
 namespace kelvo {
 
+// How many characters of a note a line shows: a list's row, a tooltip's line.
+inline constexpr int kNoteLineLength = 200;
+
+// The start of a note as lists and tooltips show it: at most `lines` lines
+// and `chars` characters, with an ellipsis when there is more. A note may
+// be megabytes long; laid out whole, it would hold the window up for seconds.
+QString NoteExcerpt(const QString &text, int lines, int chars);
+
 class NotesModel : public QAbstractTableModel {
 public:
   using QAbstractTableModel::QAbstractTableModel;
