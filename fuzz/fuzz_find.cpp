@@ -271,7 +271,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   // A line of numbers and units alone names nothing, unless the board has a
   // part or a net of a unit's name.
   static const char *const kUnits[] = {"V", "mV", "k", "ohm", "kOhm", "%", "nF", "pF", "uA", "mA", "Hz", "ms", "+/-"};
-  std::string numbers = "0";
+  std::string numbers = "0 0"; // never one number alone: that is a probe typed as such
   bool named = false;
   for (std::size_t k = 0; k < in.text.size() && k < 64; ++k) {
     const auto b = static_cast<std::uint8_t>(in.text[k]);

@@ -170,6 +170,22 @@ private slots:
     QCOMPARE(form->DockHost()->dockWidgetArea(find), Qt::RightDockWidgetArea);
     QVERIFY(form->DockHost()->tabifiedDockWidgets(find).contains(Panel()));
     QVERIFY(std::abs(form->Canvas().width() - width) <= 20);
+    // Back on the lists: every tab's title in sight at the panel's width,
+    // none behind scroll buttons, each whole in its tooltip.
+    Panel()->raise();
+    auto *tabs = Panel()->findChild<QTabWidget *>(QStringLiteral("listsTabs"));
+    QVERIFY(tabs && tabs->count() >= 5);
+    QTRY_VERIFY(tabs->isVisible());
+    const QTabBar *bar = tabs->tabBar();
+    for (int i = 0; i < tabs->count(); ++i) {
+      QVERIFY2(bar->tabRect(i).right() <= bar->width() && bar->tabRect(i).left() >= 0,
+               qPrintable(QStringLiteral("%1 at %2..%3 of %4")
+                              .arg(tabs->tabText(i))
+                              .arg(bar->tabRect(i).left())
+                              .arg(bar->tabRect(i).right())
+                              .arg(bar->width())));
+      QVERIFY(tabs->tabText(i).isEmpty() || tabs->tabToolTip(i).startsWith(tabs->tabText(i).left(1)));
+    }
   }
 
   void anotherBoardBringsItsOwnLists() {

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStringListModel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -149,6 +150,11 @@ ListsPanel::ListsPanel(QWidget *parent) : QDockWidget(QStringLiteral("Lists"), p
 
   tabs_ = new QTabWidget(inside);
   tabs_->setObjectName(QStringLiteral("listsTabs"));
+  // Every tab in sight however narrow the panel, shared with another or not:
+  // a title too long is cut short, and says itself whole in its tooltip,
+  // rather than hiding behind scroll buttons.
+  tabs_->setUsesScrollButtons(false);
+  tabs_->setElideMode(Qt::ElideRight);
   static const char *const kViewNames[] = {"partsList", "netsList", "probesList"};
   for (ListKind kind : kKinds) {
     const auto k = static_cast<std::size_t>(kind);
@@ -224,12 +230,18 @@ void ListsPanel::SetFilter(const QString &text) {
   emit FilterChanged(text);
 }
 
-void ListsPanel::AddTab(QWidget *tab, const QString &title) { tabs_->addTab(tab, title); }
+void ListsPanel::AddTab(QWidget *tab, const QString &title) {
+  tabs_->setTabToolTip(tabs_->addTab(tab, title), title);
+  // Never narrower than its tabs cut as short as they go.
+  setMinimumWidth(std::max(minimumWidth(), tabs_->tabBar()->minimumSizeHint().width() + 16));
+}
 
 void ListsPanel::SetTabTitle(QWidget *tab, const QString &title) {
   const int at = tabs_->indexOf(tab);
-  if (at >= 0)
+  if (at >= 0) {
     tabs_->setTabText(at, title);
+    tabs_->setTabToolTip(at, title);
+  }
 }
 
 std::string ListsPanel::CurrentPart() const {
@@ -243,9 +255,10 @@ std::string ListsPanel::CurrentPart() const {
 void ListsPanel::UpdateTitles() {
   for (ListKind kind : kKinds) {
     const auto k = static_cast<std::size_t>(kind);
-    tabs_->setTabText(
-        static_cast<int>(k),
-        QStringLiteral("%1 (%2)").arg(QString::fromLatin1(ColumnsOf(kind).tab)).arg(models_[k]->rowCount()));
+    const QString title =
+        QStringLiteral("%1 (%2)").arg(QString::fromLatin1(ColumnsOf(kind).tab)).arg(models_[k]->rowCount());
+    tabs_->setTabText(static_cast<int>(k), title);
+    tabs_->setTabToolTip(static_cast<int>(k), title);
   }
 }
 
