@@ -9,12 +9,14 @@
 
 #include "board/BoardFiles.h"
 #include "board/BoardState.h"
+#include "notes/NotesStore.h"
 #include "paper/Pictures.h"
 #include "platform/AppInfo.h"
 #include "platform/AtomicFile.h"
 #include "platform/EightBitText.h"
 #include "platform/Folders.h"
 #include "platform/ReportFile.h"
+#include "platform/UserSettings.h"
 #include "search/Find.h"
 #include "search/FindSession.h"
 #include "view/Mapping.h"
@@ -115,6 +117,10 @@ int ExportHeadless(const CommandLine &cl) {
     caption.folder = OneLine(FolderPath(folder));
     caption.when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     caption.version = ProductVersion();
+    // The unit the user gave this board (by its files' digest), if any.
+    QString why;
+    if (const QString board = BoardDigest(folder, why); !board.isEmpty())
+      caption.boardUnit = settings::BoardUnit(board);
     caption.found = rows;
     made = *format == PictureFormat::Pdf ? PdfPage(*state, caption, font, both, false, bytes, error, focus)
                                          : SvgPage(*state, caption, font, both, false, bytes, error, focus);

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QScreen>
@@ -85,6 +86,7 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
       new FindController(state_, *canvas_, dockHost_, [this](const std::function<void()> &work) { RunCommand(work); });
   pictures_ = std::make_unique<PictureCommands>(state_, *canvas_, *commands_, this);
   pictures_->SetFindings([this] { return finder_->FoundRows(); }, [this] { return finder_->TracedLine(); });
+  pictures_->SetBoardUnit([this] { return settings::BoardUnit(notes_->Board()); });
   pictures_->SetConfirm([this](const QString &message) { statusFields_->ShowMessage(message); });
   viewModes_ = std::make_unique<ViewModes>(state_, *canvas_, *commands_);
   canvas_->SetTrace([this](QPoint at) { finder_->TraceAt(at); });
@@ -187,6 +189,26 @@ void MainWindow::BindCommands() {
   });
   c.Bind(C::RefreshNotes, [this] { notes_->Refresh(); });
   c.Bind(C::Records, [this] { ChooseRecordsLocation(); });
+  c.Bind(C::BoardUnit, [this] { ChooseBoardUnit(); });
+}
+
+// Remembered with the board's identity, so that every copy of the board,
+// wherever its folder, shows its scale bar in the same unit.
+void MainWindow::ChooseBoardUnit() {
+  const QString board = notes_->Board();
+  if (board.isEmpty())
+    return;
+  static const QStringList kUnits = {QStringLiteral("mm"), QStringLiteral("mil"), QStringLiteral("um")};
+  const QStringList shown = {QStringLiteral("not known (board units)"), QStringLiteral("mm"), QStringLiteral("mil"),
+                             QStringLiteral("\u00B5m")};
+  const int now = static_cast<int>(kUnits.indexOf(settings::BoardUnit(board))) + 1;
+  bool ok = false;
+  const QString chosen = QInputDialog::getItem(this, ApplicationTitle(), QStringLiteral("One unit of this board is:"),
+                                               shown, now, false, &ok);
+  if (!ok)
+    return;
+  const qsizetype k = shown.indexOf(chosen);
+  settings::SetBoardUnit(board, k > 0 ? kUnits[k - 1] : QString());
 }
 
 void MainWindow::ChooseRecordsLocation() {

@@ -89,6 +89,7 @@ public:
   // The Records command: where notes and unit records are kept, chosen and
   // remembered.
   void ChooseRecordsLocation();
+  void ChooseBoardUnit();
 
 protected:
   bool event(QEvent *e) override;

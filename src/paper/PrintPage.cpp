@@ -141,11 +141,19 @@ private:
   std::vector<std::vector<Item>> lines_{1};
 };
 
-QString UnitsText(double units) {
-  return (units >= 1 ? QString::number(units, 'f', 0) : QString::number(units, 'g', 3)) + QStringLiteral(" units");
-}
+QString Number(double v) { return v >= 1 ? QString::number(v, 'f', 0) : QString::number(v, 'g', 3); }
 
 } // namespace
+
+QString ScaleBarText(double units, const QString &boardUnit) {
+  if (boardUnit == QLatin1String("um"))
+    return units >= 1000 ? Number(units / 1000) + QStringLiteral(" mm") : Number(units) + QStringLiteral(" \u00B5m");
+  if (boardUnit == QLatin1String("mil"))
+    return units >= 1000 ? Number(units / 1000) + QStringLiteral(" in") : Number(units) + QStringLiteral(" mil");
+  if (boardUnit == QLatin1String("mm"))
+    return Number(units) + QStringLiteral(" mm");
+  return Number(units) + QStringLiteral(" units");
+}
 
 std::vector<LegendEntry> LegendOf(const BoardState &s, bool bothSides, const std::vector<LegendEntry> &found) {
   std::vector<LegendEntry> legend;
@@ -357,7 +365,8 @@ void PaintBoardPage(QPainter &p, const QRectF &page, const BoardState &s, bool t
   p.drawLine(QPointF(x0, barY), QPointF(x0 + length, barY));
   for (double x : {x0, x0 + length / 2, x0 + length})
     p.drawLine(QPointF(x, barY - 4), QPointF(x, barY + (x == x0 + length / 2 ? 0 : 4)));
-  p.drawText(QPointF(x0 + 10 + length, barY + QFontMetricsF(captionFont).ascent() / 2 - 1), UnitsText(units));
+  p.drawText(QPointF(x0 + 10 + length, barY + QFontMetricsF(captionFont).ascent() / 2 - 1),
+             ScaleBarText(units, caption.boardUnit));
   y += line;
   legend.Paint(p, QPointF(x0, y));
   y += legend.Height();

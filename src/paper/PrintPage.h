@@ -36,7 +36,13 @@ struct PageCaption {
   std::vector<LegendEntry> found; // each found row: its text and its colour
   QString picked;                 // the picked item, as its tooltip says it
   QString traced;                 // the traced net's line
+  QString boardUnit;              // what a unit of the board is: "mm", "mil", "um", or empty
 };
+
+// The scale bar's label for `units` of the board: in the board's own unit
+// when it is known ("5 mm", "200 mil", "500 \u00B5m", "2 mm" for 2000
+// \u00B5m), else in board units ("1000 units").
+QString ScaleBarText(double units, const QString &boardUnit);
 
 // The colours of the board as drawn on the given sides, with what each
 // means: the outline, unmarked pins and nails and boxes, each search line and

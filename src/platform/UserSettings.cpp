@@ -218,6 +218,15 @@ QString SetChosenRecordsLocation(const QString &location) {
   return SetValue(QStringLiteral("records/location"), location);
 }
 
+QString BoardUnit(const QString &board) {
+  const QString unit = Value(QStringLiteral("boardUnits/") + board, QString()).toString();
+  return unit == QLatin1String("mm") || unit == QLatin1String("mil") || unit == QLatin1String("um") ? unit : QString();
+}
+void SetBoardUnit(const QString &board, const QString &unit) {
+  if (!board.isEmpty())
+    SetValue(QStringLiteral("boardUnits/") + board, unit);
+}
+
 QStringList OpenPanels() { return Value(QStringLiteral("panels/open"), QStringList()).toStringList(); }
 void SetOpenPanels(const QStringList &names) { SetValue(QStringLiteral("panels/open"), names); }
 

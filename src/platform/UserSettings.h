@@ -71,6 +71,11 @@ void SetBottomFromBelowChosen(bool on);
 QString ChosenRecordsLocation();
 QString SetChosenRecordsLocation(const QString &location);
 
+// What one unit of a board's coordinates is ("mm", "mil", "um"), by the
+// board's identity (the digest of its files); empty when nobody said.
+QString BoardUnit(const QString &board);
+void SetBoardUnit(const QString &board, const QString &unit);
+
 // The names of the panels that were open when the program last ended.
 QStringList OpenPanels();
 void SetOpenPanels(const QStringList &names);

@@ -220,7 +220,7 @@ private slots:
     for (const Command &c : CommandTable())
       if (c.button == 0 && c.runnable)
         expected.push_back(c.id);
-    int keysChecked = 0;
+    int keysChecked = 0, withKeys = 0;
     for (QAction *item : menu.actions()) {
       const std::optional<C> id = CommandMenu::CommandOfItem(item);
       if (!id)
@@ -231,6 +231,7 @@ private slots:
       QCOMPARE(parts.size(), 2);
       QCOMPARE(parts[0], QString::fromLatin1(command.title));
       QCOMPARE(parts[1], KeysText(command));
+      withKeys += parts[1].isEmpty() ? 0 : 1; // a setting such as Records has none
       for (const QString &said : parts[1].split(QStringLiteral(", "))) {
         if (QString::fromLatin1(command.gesture).contains(said))
           continue;
@@ -243,7 +244,7 @@ private slots:
       QCOMPARE(item->isEnabled(), boardShown || !command.needsBoard);
     }
     QCOMPARE(listed, expected);
-    QVERIFY(keysChecked >= static_cast<int>(expected.size()));
+    QVERIFY(withKeys > 10 && keysChecked >= withKeys);
     // An item runs its own command.
     for (QAction *item : menu.actions())
       if (CommandMenu::CommandOfItem(item) == C::Find)

@@ -307,6 +307,33 @@ private slots:
     QVERIFY2(across >= 0.7 || down >= 0.7, qPrintable(QStringLiteral("%1 across, %2 down").arg(across).arg(down)));
   }
 
+  // The scale bar speaks the board's unit once the user has said it.
+  void theScaleBarIsInTheBoardsUnit_data() {
+    QTest::addColumn<double>("units");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("not known") << 1000.0 << ""
+                               << "1000 units";
+    QTest::newRow("mm") << 5.0 << "mm"
+                        << "5 mm";
+    QTest::newRow("mil") << 200.0 << "mil"
+                         << "200 mil";
+    QTest::newRow("mil past an inch") << 2000.0 << "mil"
+                                      << "2 in";
+    QTest::newRow("micrometres") << 500.0 << "um" << QStringLiteral("500 \u00B5m");
+    QTest::newRow("micrometres past a millimetre") << 2000.0 << "um"
+                                                   << "2 mm";
+    QTest::newRow("a fraction") << 0.5 << "mm"
+                                << "0.5 mm";
+  }
+
+  void theScaleBarIsInTheBoardsUnit() {
+    QFETCH(double, units);
+    QFETCH(QString, unit);
+    QFETCH(QString, text);
+    QCOMPARE(ScaleBarText(units, unit), text);
+  }
+
   // With more rows than the caption block holds, it lists what fits and says
   // how many more there are.
   void aLongListOfRowsEndsWithHowManyMore() {

@@ -163,6 +163,8 @@ std::vector<Command> MakeTable() {
       {.id = C::Help, .title = "List of commands", .keys = {{Qt::Key_F1, false}}},
       // Where notes and unit records are kept: a setting, seldom changed, with no key.
       {.id = C::Records, .title = "Records: this computer or a shared server..."},
+      // What a unit of the board's coordinates is, for the page's scale bar.
+      {.id = C::BoardUnit, .title = "The board's unit: mm, mil or \xB5m...", .needsBoard = true},
       {.id = C::Pick, .title = "Pick a pin or nail", .gesture = "left click", .runnable = false},
       {.id = C::QuickMove, .title = "Centre on a point, then pick", .gesture = "Shift + left click", .runnable = false},
       {.id = C::Trace, .title = "Trace a net", .gesture = "Ctrl + left click on a pin", .runnable = false},

@@ -69,6 +69,8 @@ PageCaption PictureCommands::Caption() const {
   }
   if (traced_)
     c.traced = traced_();
+  if (unit_)
+    c.boardUnit = unit_();
   return c;
 }
 

@@ -36,6 +36,9 @@ public:
     found_ = std::move(found);
     traced_ = std::move(traced);
   }
+  // What a unit of the board is ("mm", "mil", "um"; empty: not known), for
+  // the page's scale bar.
+  void SetBoardUnit(std::function<QString()> unit) { unit_ = std::move(unit); }
   // Tells that a picture was saved, with its path.
   void SetConfirm(std::function<void(const QString &)> confirm) { confirm_ = std::move(confirm); }
 
@@ -56,6 +59,7 @@ private:
   SavePathQuestion ask_;
   std::function<std::vector<LegendEntry>()> found_;
   std::function<QString()> traced_;
+  std::function<QString()> unit_;
   std::function<void(const QString &)> confirm_;
 };
 
