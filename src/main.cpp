@@ -15,6 +15,7 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessCheck.h"
 #include "app/HeadlessExport.h"
+#include "app/HeadlessRead.h"
 #include "app/MainWindow.h"
 #include "board/BoardState.h"
 #include "platform/Folders.h"
@@ -67,6 +68,9 @@ int main(int argc, char **argv) {
     kelvo::Application app(argc, argv);
     return kelvo::ExportHeadless(cl);
   }
+  case kelvo::CommandLine::Action::Read:
+    // JSON out, nothing drawn: no display and no application object.
+    return kelvo::ReadHeadless(cl);
   case kelvo::CommandLine::Action::Check:
     // Text out, nothing drawn: no display and no application object.
     return kelvo::CheckHeadless(cl);

@@ -90,8 +90,11 @@ void FindController::OpenFind(bool focus) {
     TakeFound(); // its rings come back
 }
 
+// The log goes into the panel and the keyboard stays on the board: the
+// board's keys (z, p, b, the digits) keep working and never edit the log; a
+// click in the entry is how one edits it.
 void FindController::PasteIntoFind() {
-  OpenFind();
+  OpenFind(false);
   panel_->SetText(QGuiApplication::clipboard()->text());
 }
 

@@ -45,6 +45,8 @@ public:
   // Opens the panel, its previous text and rings back; with `focus` the
   // entry takes the keyboard, its text all selected.
   void OpenFind(bool focus = true);
+  // Ctrl+V on the board: the panel opened with the clipboard's text, the
+  // keyboard left on the board.
   void PasteIntoFind();
   // Ctrl+click at a board pixel: the net of the pin there traced, or on
   // empty board the trace cleared.

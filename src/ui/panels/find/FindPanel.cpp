@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -28,6 +29,7 @@
 #include <utility>
 
 #include "render/QtSurface.h"
+#include "ui/panels/find/EntryTint.h"
 #include "view/Drawing.h"
 
 namespace kelvo {
@@ -124,6 +126,23 @@ FindPanel::FindPanel(FindSession &session, QWidget *parent)
   shortenedNote_->setWordWrap(true);
   shortenedNote_->hide();
 
+  tint_ = new EntryTint(entry_, session_);
+  summary_ = new QLabel(inside);
+  summary_->setObjectName(QStringLiteral("findSummary"));
+  summary_->setTextFormat(Qt::PlainText);
+  summary_->setWordWrap(true);
+  summary_->hide();
+  unit_ = new QLineEdit(inside);
+  unit_->setObjectName(QStringLiteral("unitField"));
+  unit_->setPlaceholderText(QStringLiteral("serial number, read from the log or typed"));
+  unit_->setMaxLength(200);
+  unit_->setClearButtonEnabled(true);
+  auto *unitRow = new QHBoxLayout;
+  auto *unitLabel = new QLabel(QStringLiteral("&Unit:"), inside);
+  unitLabel->setBuddy(unit_);
+  unitRow->addWidget(unitLabel);
+  unitRow->addWidget(unit_, 1);
+
   model_ = new FindResultsModel(session_, this);
   list_ = new QTreeView(inside);
   list_->setObjectName(QStringLiteral("findResults"));
@@ -191,6 +210,8 @@ FindPanel::FindPanel(FindSession &session, QWidget *parent)
   layout->addWidget(prompt);
   layout->addWidget(entry_);
   layout->addWidget(shortenedNote_);
+  layout->addWidget(summary_);
+  layout->addLayout(unitRow);
   layout->addWidget(list_, 1);
   layout->addLayout(marks);
   layout->addWidget(trace_);
@@ -214,6 +235,11 @@ FindPanel::FindPanel(FindSession &session, QWidget *parent)
   connect(checked_, &QPushButton::clicked, this, [this] { emit MarkRequested(CurrentRow(), NoteState::Checked); });
   connect(repaired_, &QPushButton::clicked, this, [this] { emit MarkRequested(CurrentRow(), NoteState::Repaired); });
   connect(entry_, &QPlainTextEdit::textChanged, this, &FindPanel::MatchSoon);
+  connect(unit_, &QLineEdit::textEdited, this, [this] { unitTyped_ = true; });
+  connect(unit_, &QLineEdit::editingFinished, this, [this] {
+    if (unitTyped_)
+      emit UnitChanged(Unit());
+  });
   connect(list_, &QTreeView::clicked, this, [this](const QModelIndex &index) {
     // A click on a tick box ticks it; it goes nowhere.
     if (!std::exchange(tickClicked_, false))
@@ -278,7 +304,39 @@ void FindPanel::SetText(const QString &text) {
     const QSignalBlocker quiet(entry_);
     entry_->setPlainText(shortened ? ShortenLongLines(text) : text);
   }
+  // A new log names its own unit.
+  unitTyped_ = false;
+  tint_->Update(false);
   MatchSoon();
+}
+
+QString FindPanel::Summary() const { return summary_->isVisible() ? summary_->text() : QString(); }
+
+QString FindPanel::Unit() const { return unit_->text().trimmed(); }
+
+void FindPanel::SetUnit(const QString &serial) {
+  unitTyped_ = true; // chosen, as typed: a reading does not replace it
+  if (unit_->text() != serial)
+    unit_->setText(serial);
+}
+
+// A reading came: its rows, the tints of its words, its summary and the
+// serial it read (unless the user typed one).
+void FindPanel::TakeReading() {
+  model_->Reset();
+  tint_->Update(!Shortened());
+  const FindResult &result = session_.Result();
+  const QString summary = SummaryLine(result.counts);
+  summary_->setText(summary);
+  summary_->setVisible(!summary.isEmpty());
+  if (!unitTyped_) {
+    const QString serial = result.serial ? ShownSerial(*result.serial) : QString();
+    if (serial != unit_->text()) {
+      unit_->setText(serial);
+      emit UnitChanged(Unit());
+    }
+  }
+  emit Read();
 }
 
 QString FindPanel::Text() const { return Shortened() ? full_ : entry_->toPlainText(); }
@@ -423,7 +481,7 @@ void FindPanel::StartMatch() {
           if (!self)
             return;
           if (session->Deliver(match.generation, match.index, result)) {
-            self->model_->Reset();
+            self->TakeReading();
             emit self->MarksChanged();
           }
           self->StartMatch();

@@ -41,12 +41,15 @@
 #include "ui/panels/find/FindRowsModel.h"
 
 class QLabel;
+class QLineEdit;
 class QMimeData;
 class QPushButton;
 class QTableView;
 class QTreeView;
 
 namespace kelvo {
+
+class EntryTint;
 
 // Lines up to this many characters are shown as they are.
 inline constexpr qsizetype kLongestShownLine = 2000;
@@ -100,6 +103,16 @@ public:
   void SetTrace(const QString &line, std::vector<TraceRow> rows);
   QString TraceText() const;
 
+  // The words of the entry tinted by their rows; what a tooltip says there.
+  const EntryTint &Tint() const { return *tint_; }
+  // The summary under the entry: "2 failures · 3 found · 1 passed".
+  QString Summary() const;
+
+  // The unit on the bench: the serial read from the log, unless the user
+  // typed another into the Unit field (kept until the next paste).
+  QString Unit() const;
+  void SetUnit(const QString &serial);
+
   // What the session found last, as the rows show it.
   const FindResult &Result() const { return session_.Result(); }
   // True while a match of the entry is still under way.
@@ -133,6 +146,11 @@ signals:
   void Closed();
   // A found row to be noted as checked or repaired.
   void MarkRequested(int row, NoteState state);
+  // The Unit field changed: by the user's typing, or by a log that names a
+  // serial.
+  void UnitChanged(const QString &serial);
+  // A new reading of the entry was taken (the rows are of it).
+  void Read();
 
 protected:
   void closeEvent(QCloseEvent *e) override;
@@ -145,11 +163,15 @@ private:
   void StartMatch();
   void Choose(const QModelIndex &index);
   void UpdateMarkButtons();
+  void TakeReading();
 
   FindSession &session_;
 
   FindEntry *entry_ = nullptr;
   QLabel *shortenedNote_ = nullptr;
+  QLabel *summary_ = nullptr;
+  QLineEdit *unit_ = nullptr;
+  EntryTint *tint_ = nullptr;
   QTreeView *list_ = nullptr;
   FindResultsModel *model_ = nullptr;
   QLabel *trace_ = nullptr;
@@ -163,6 +185,7 @@ private:
   QString full_; // the whole text while the entry shows it shortened; null otherwise
   bool open_ = false;
   bool tickClicked_ = false; // the press in the list ticked a box rather than chose a row
+  bool unitTyped_ = false;   // the Unit field holds what the user typed, not the log's serial
 };
 
 } // namespace kelvo

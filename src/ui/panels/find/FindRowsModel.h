@@ -17,6 +17,15 @@ namespace kelvo {
 // Latin-1, a word of megabytes cut short so that it stays one row.
 QString ShownName(const std::string &bytes);
 
+// A serial read from a log as the Unit field shows it: 8-bit characters as
+// Latin-1, control characters as '?'.
+QString ShownSerial(const std::string &bytes);
+
+// What a reading found, in one line: "2 failures · 3 found · 1 passed · 1 not
+// on this board · 1 context · 12 unread", the numbers that are not zero only;
+// empty when all are.
+QString SummaryLine(const FindCounts &counts);
+
 // A pin of the traced net, as its row shows it.
 struct TraceRow {
   std::uint32_t pin = 0; // its slot
