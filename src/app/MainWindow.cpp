@@ -93,6 +93,9 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
   notes_ = new NotesController(state_, *canvas_, *finder_, this,
                                [this](const std::function<void()> &work) { RunCommand(work); });
   connect(session_, &BoardSession::BoardChanged, notes_, &NotesController::BoardChanged);
+  // One connection for design notes and units: where the records live
+  // applies to both.
+  finder_->SetRecords([this] { return notes_->Database(); }, [this] { return notes_->Board(); });
   connect(finder_, &FindController::MarkItem, notes_, [this](const NoteItem &item, NoteState noteState) {
     RunCommand([&] { notes_->MarkState(item, noteState); });
   });

@@ -29,6 +29,7 @@
 #include <utility>
 
 #include "render/QtSurface.h"
+#include "ui/panels/find/ChecklistBar.h"
 #include "ui/panels/find/EntryTint.h"
 #include "view/Drawing.h"
 
@@ -196,8 +197,17 @@ FindPanel::FindPanel(FindSession &session, QWidget *parent)
   clear_ = new QPushButton(QStringLiteral("C&lear"), inside);
   clear_->setObjectName(QStringLiteral("clearButton"));
 
+  checklist_ = new ChecklistBar(inside);
+  checklist_->setObjectName(QStringLiteral("unitChecklist"));
+  checklist_->hide();
+  connect(checklist_, &ChecklistBar::RowChanged, this, [this](RowState state, const QString &note) {
+    if (CurrentRow() >= 0)
+      emit RowStateChosen(CurrentRow(), state, note);
+  });
+
   auto *marks = new QHBoxLayout;
-  marks->addWidget(new QLabel(QStringLiteral("Mark:"), inside));
+  markLabel_ = new QLabel(QStringLiteral("Mark:"), inside);
+  marks->addWidget(markLabel_);
   marks->addWidget(checked_);
   marks->addWidget(repaired_);
   marks->addStretch();
@@ -214,6 +224,7 @@ FindPanel::FindPanel(FindSession &session, QWidget *parent)
   layout->addLayout(unitRow);
   layout->addWidget(list_, 1);
   layout->addLayout(marks);
+  layout->addWidget(checklist_);
   layout->addWidget(trace_);
   layout->addWidget(traceList_);
   layout->addLayout(buttons);
@@ -353,6 +364,7 @@ void FindPanel::Paste(const QString &text) {
   const QTextDocument *doc = entry_->document();
   const qsizetype around =
       doc->findBlock(cursor.selectionStart()).length() + doc->findBlock(cursor.selectionEnd()).length();
+  emit Pasted();
   if (LongestLine(text) + around <= kLongestShownLine) {
     entry_->insertPlainText(text);
     return;
@@ -379,8 +391,16 @@ void FindPanel::SetTicked(int row, bool ticked) {
 int FindPanel::CurrentRow() const { return model_->RowOf(list_->currentIndex()); }
 
 void FindPanel::Step(int by) {
-  const int row = session_.Step(CurrentRow(), by);
-  if (row < 0)
+  int row = session_.Step(CurrentRow(), by);
+  // With a unit, to the next row still open: the work left.
+  auto open = [this](int r) {
+    const UnitRow *u = unitRow_(r);
+    return u && u->state == RowState::Open;
+  };
+  if (unitRow_)
+    for (int k = 0; row >= 0 && !open(row) && k < session_.Rows(); ++k)
+      row = session_.Step(row, by);
+  if (row < 0 || (unitRow_ && !open(row)))
     return;
   list_->setCurrentIndex(model_->index(row, 0));
   list_->scrollTo(model_->index(row, 0));
@@ -414,6 +434,26 @@ void FindPanel::UpdateMarkButtons() {
   const bool markable = session_.Markable(CurrentRow());
   checked_->setEnabled(markable);
   repaired_->setEnabled(markable);
+  checklist_->ShowRow(unitRow_ ? unitRow_(CurrentRow()) : nullptr);
+}
+
+void FindPanel::SetUnitRows(std::function<const UnitRow *(int row)> rowOf, const QString &progress) {
+  unitRow_ = std::move(rowOf);
+  const bool unit = static_cast<bool>(unitRow_);
+  // With a unit, its rows' states are what is marked; design notes stay
+  // on Ctrl+N.
+  for (QWidget *w : std::initializer_list<QWidget *>{markLabel_, checked_, repaired_})
+    w->setVisible(!unit);
+  checklist_->setVisible(unit);
+  checklist_->SetProgress(progress);
+  model_->SetRowNote(unit ? [this](int row) {
+    const UnitRow *r = unitRow_ ? unitRow_(row) : nullptr;
+    if (!r)
+      return QString();
+    return r->isNew ? QStringLiteral("new \u00B7 ") + RowStateName(r->state) : RowStateName(r->state);
+  }
+                          : std::function<QString(int)>());
+  UpdateMarkButtons();
 }
 
 void FindPanel::Choose(const QModelIndex &index) {

@@ -35,6 +35,7 @@
 
 #include "board/BoardState.h"
 #include "notes/NotesStore.h"
+#include "notes/UnitRecords.h"
 #include "platform/EightBitText.h"
 #include "search/Find.h"
 #include "search/FindSession.h"
@@ -49,7 +50,9 @@ class QTreeView;
 
 namespace kelvo {
 
+class ChecklistBar;
 class EntryTint;
+struct UnitRow;
 
 // Lines up to this many characters are shown as they are.
 inline constexpr qsizetype kLongestShownLine = 2000;
@@ -113,6 +116,14 @@ public:
   QString Unit() const;
   void SetUnit(const QString &serial);
 
+  // The unit's checklist: `rowOf` gives a found row's row of the unit's
+  // record (null for none), `progress` says how far it has got. While set,
+  // the rows say their state, F3 steps to open rows only, and the state
+  // choice stands where the buttons that note the design are; none (an
+  // empty function) takes it away.
+  void SetUnitRows(std::function<const UnitRow *(int row)> rowOf, const QString &progress);
+  ChecklistBar &Checklist() const { return *checklist_; }
+
   // What the session found last, as the rows show it.
   const FindResult &Result() const { return session_.Result(); }
   // True while a match of the entry is still under way.
@@ -151,6 +162,10 @@ signals:
   void UnitChanged(const QString &serial);
   // A new reading of the entry was taken (the rows are of it).
   void Read();
+  // Text was pasted into the entry: a log, maybe of the unit.
+  void Pasted();
+  // The unit's row of a found row given a state and a note.
+  void RowStateChosen(int row, RowState state, const QString &note);
 
 protected:
   void closeEvent(QCloseEvent *e) override;
@@ -172,11 +187,14 @@ private:
   QLabel *summary_ = nullptr;
   QLineEdit *unit_ = nullptr;
   EntryTint *tint_ = nullptr;
+  ChecklistBar *checklist_ = nullptr;
+  std::function<const UnitRow *(int row)> unitRow_;
   QTreeView *list_ = nullptr;
   FindResultsModel *model_ = nullptr;
   QLabel *trace_ = nullptr;
   QTableView *traceList_ = nullptr;
   TraceRowsModel *traceModel_ = nullptr;
+  QLabel *markLabel_ = nullptr;
   QPushButton *checked_ = nullptr;
   QPushButton *repaired_ = nullptr;
   QPushButton *show_ = nullptr;

@@ -69,6 +69,12 @@ void FindResultsModel::Reset() {
   endResetModel();
 }
 
+void FindResultsModel::SetRowNote(std::function<QString(int row)> note) {
+  note_ = std::move(note);
+  if (Rows() > 0)
+    emit dataChanged(index(0, 2), index(Rows() - 1, 2), {Qt::DisplayRole});
+}
+
 int FindResultsModel::Rows() const { return session_.Rows(); }
 
 int FindResultsModel::RowOf(const QModelIndex &index) const {
@@ -146,6 +152,8 @@ QVariant FindResultsModel::data(const QModelIndex &index, int role) const {
       QString found = ShownName(session_.ResultIndex()->Describe(r));
       if (r.state == FindState::Passed)
         found += QStringLiteral(" \u00B7 passed");
+      if (const QString note = note_ ? note_(index.row()) : QString(); !note.isEmpty())
+        found += QStringLiteral(" \u00B7 ") + note;
       return found;
     }
   case Qt::CheckStateRole:

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
 
   // The session has a new result: the rows are shown anew.
   void Reset();
+  // What a row's last column adds after what it found (the unit's state of
+  // it: "new · open"); none for an empty function. Shown at once.
+  void SetRowNote(std::function<QString(int row)> note);
   // The result row at a top-level index; -1 for the other words and theirs.
   int RowOf(const QModelIndex &index) const;
   int Rows() const; // result rows
@@ -65,6 +69,7 @@ signals:
 
 private:
   FindSession &session_;
+  std::function<QString(int row)> note_;
 };
 
 // The pins of the traced net: "U9.42", its probe, its side.

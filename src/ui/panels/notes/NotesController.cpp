@@ -65,7 +65,9 @@ bool NotesController::Ready() {
   if (!tried_) {
     tried_ = true;
     QString why, note;
-    store_ = NotesStore::Open(path_, why, &note);
+    db_ = RecordsDatabase::Open(path_, why, &note);
+    if (db_)
+      store_ = std::make_unique<NotesStore>(db_);
     if (!store_) {
       problem_ = QStringLiteral("Notes cannot be kept in %1: %2. The viewer goes on without them.").arg(path_, why);
     } else if (store_->ReadOnly()) {
@@ -79,6 +81,11 @@ bool NotesController::Ready() {
     Tell(problem_);
   }
   return store_ != nullptr;
+}
+
+std::shared_ptr<RecordsDatabase> NotesController::Database() {
+  Ready();
+  return db_;
 }
 
 void NotesController::Tell(const QString &message) {

@@ -16,6 +16,7 @@
 
 #include "board/BoardState.h"
 #include "notes/NotesStore.h"
+#include "notes/RecordsDatabase.h"
 #include "search/Find.h"
 #include "ui/commands/Guard.h"
 #include "view/Pointer.h"
@@ -72,6 +73,12 @@ public:
 
   // The board's notes, newest first.
   const std::vector<Note> &Notes() const { return notes_; }
+  // The records' one connection, shared by the design notes and the units'
+  // records (so that where the records live applies to both); opened at its
+  // first use, null when it cannot be.
+  std::shared_ptr<RecordsDatabase> Database();
+  // The identity (content digest) of the board shown; empty for none.
+  const QString &Board() const { return board_; }
   // Why notes cannot be kept now; empty when they can.
   QString Problem() const { return problem_; }
   // The first line of each note on an item (and on its part, for a pin), for
@@ -107,6 +114,7 @@ private:
   QString path_;
   Editor editor_;
   std::function<void(const QString &)> tell_;
+  std::shared_ptr<RecordsDatabase> db_;
   std::unique_ptr<NotesStore> store_;
   bool tried_ = false; // the database was opened, or that failed
   bool told_ = false;
