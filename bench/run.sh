@@ -208,6 +208,12 @@ awk -v start_ms="$(start_ms "$work/startup.txt")" -v rss_mb="$(rss_mb "$work/sta
         upto("navigation with redraw (" b ")", t[b], 16, "ms")
       } else if (b == "BM_FindPastedReport") {
         upto("tester log of 10,000 lines matched, a colour a row, fitted, drawn (BM_FindPastedReport)", t[b], 100, "ms")
+      } else if (b == "BM_ReadCsvLog/10000") {
+        upto("CSV log of 10,000 lines read, a colour and a number a row, fitted, drawn (" b ")", t[b], 100, "ms")
+      } else if (b == "BM_ReadCsvLog/100000") {
+        upto("CSV log of 100,000 lines read, a colour and a number a row, fitted, drawn (" b ")", t[b], 1000, "ms")
+      } else if (b == "BM_FindEntryTypeOneMoreCharacterTinted") {
+        upto("one more character typed into an entry of 10,000 lines, rows and tints taken (" b ")", t[b], 16, "ms")
       } else if (b == "BM_GoToRow") {
         upto("a found row activated: side, centre, zoom, pick, redraw (BM_GoToRow)", t[b], 16, "ms")
       } else if (b == "BM_EdgeArrowsTenThousandFound") {

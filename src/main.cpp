@@ -16,6 +16,7 @@
 #include "app/HeadlessCheck.h"
 #include "app/HeadlessExport.h"
 #include "app/HeadlessUnit.h"
+#include "app/HeadlessRead.h"
 #include "app/MainWindow.h"
 #include "board/BoardState.h"
 #include "platform/Folders.h"
@@ -69,6 +70,9 @@ int main(int argc, char **argv) {
     kelvo::Application app(argc, argv);
     return cl.unit.isEmpty() ? kelvo::ExportHeadless(cl) : kelvo::ExportUnitHeadless(cl);
   }
+  case kelvo::CommandLine::Action::Read:
+    // JSON out, nothing drawn: no display and no application object.
+    return kelvo::ReadHeadless(cl);
   case kelvo::CommandLine::Action::Check:
     // Text out, nothing drawn: no display and no application object.
     return kelvo::CheckHeadless(cl);

@@ -95,6 +95,9 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
   notes_ = new NotesController(state_, *canvas_, *finder_, this,
                                [this](const std::function<void()> &work) { RunCommand(work); });
   connect(session_, &BoardSession::BoardChanged, notes_, &NotesController::BoardChanged);
+  // One connection for design notes and units: where the records live
+  // applies to both.
+  finder_->SetRecords([this] { return notes_->Records(); }, [this] { return notes_->Board(); });
   connect(finder_, &FindController::MarkItem, notes_, [this](const NoteItem &item, NoteState noteState) {
     RunCommand([&] { notes_->MarkState(item, noteState); });
   });
@@ -104,7 +107,7 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
   connect(notes_, &NotesController::ReachChanged, statusFields_, &StatusFields::SetLasting);
   units_ = new UnitsController(*notes_, this, [this](const std::function<void()> &work) { RunCommand(work); });
   connect(units_, &UnitsController::UnitChosen, this,
-          [this](const std::string &serial) { RunCommand([&] { OpenUnitInFind(serial); }); });
+          [this](const std::string &serial) { RunCommand([&] { finder_->OpenUnit(serial); }); });
   lists_->SetOnPanelMade([this](ListsPanel &panel) {
     notes_->AddTab(panel);
     units_->AddTab(panel);
@@ -198,13 +201,6 @@ void MainWindow::ChooseRecordsLocation() {
   if (const QString problem = settings::SetChosenRecordsLocation(dialog.Location()); !problem.isEmpty())
     statusFields_->ShowMessage(QStringLiteral("The choice is used now but not remembered: ") + problem);
   notes_->SetRecordsLocation(dialog.Location());
-}
-
-void MainWindow::OpenUnitInFind(const std::string &serial) {
-  // The find panel shows a unit's checklist; until it takes a unit, the
-  // panel opens and the status bar names the unit chosen.
-  finder_->OpenFind();
-  statusFields_->ShowMessage(QStringLiteral("Unit ") + QString::fromStdString(serial));
 }
 
 QtSurface &MainWindow::Surface() { return canvas_->Surface(); }

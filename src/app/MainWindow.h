@@ -84,8 +84,6 @@ public:
   bool StartedUp() const;
   // The passing message of the status bar; empty when none shows.
   QString StatusMessage() const;
-  // A unit chosen in the Units tab: its checklist opens in the find panel.
-  void OpenUnitInFind(const std::string &serial);
   // The Records command: where notes and unit records are kept, chosen and
   // remembered.
   void ChooseRecordsLocation();

@@ -229,7 +229,7 @@ private slots:
                    manual.contains(QStringLiteral(".BR ") + roff),
                qPrintable(QStringLiteral("--%1 has no entry in the manual page").arg(option)));
     }
-    for (const char *status : {"0", "1", "2", "3"})
+    for (const char *status : {"0", "1", "2", "3", "4"})
       QVERIFY2(manual.contains(QStringLiteral(".SH EXIT STATUS")) &&
                    manual.section(QStringLiteral(".SH EXIT STATUS"), 1).contains(QStringLiteral(".B ") + status),
                status);

@@ -13,6 +13,7 @@
 #include "ui/commands/Commands.h"
 #include "ui/panels/Docking.h"
 #include "ui/panels/find/FindPanel.h"
+#include "ui/panels/find/UnitChecklist.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
 #include "view/Panes.h"
@@ -42,8 +43,17 @@ void FindController::BoardChanged() {
   state_.Marks.Found.clear();
   state_.Marks.Chosen = {};
   state_.Marks.TracedPins.clear();
-  if (panel_)
+  // Another board is another unit.
+  if (checklist_) {
+    QString why;
+    checklist_->SetUnit(QString(), why);
+  }
+  logPending_ = false;
+  if (panel_) {
     panel_->SetIndex(Index());
+    panel_->SetUnit(QString());
+    panel_->SetUnitRows({}, QString());
+  }
 }
 
 void FindController::MakePanel() {
@@ -72,6 +82,14 @@ void FindController::MakePanel() {
     if (const std::optional<NoteItem> item = NoteItemOf(session_.Result().rows[static_cast<std::size_t>(row)]))
       emit MarkItem(*item, noteState);
   });
+  connect(panel_, &FindPanel::Pasted, this, [this] { logPending_ = true; });
+  connect(panel_, &FindPanel::UnitChanged, this, guarded([this](const QString &serial) { SetUnit(serial); }));
+  connect(panel_, &FindPanel::Read, this, guarded([this] {
+            TakeUnitTest();
+            ShowUnit();
+          }));
+  connect(panel_, &FindPanel::RowStateChosen, this,
+          guarded([this](int row, RowState state, const QString &note) { ChooseRowState(row, state, note); }));
   panel_->SetIndex(Index());
   DockBesideBoard(dockHost_, panel_);
 }
@@ -90,8 +108,12 @@ void FindController::OpenFind(bool focus) {
     TakeFound(); // its rings come back
 }
 
+// The log goes into the panel and the keyboard stays on the board: the
+// board's keys (z, p, b, the digits) keep working and never edit the log; a
+// click in the entry is how one edits it.
 void FindController::PasteIntoFind() {
-  OpenFind();
+  OpenFind(false);
+  logPending_ = true;
   panel_->SetText(QGuiApplication::clipboard()->text());
 }
 
@@ -99,6 +121,12 @@ void FindController::TakeFound() {
   state_.Marks.Found.clear();
   if (panel_ && panel_->IsOpen())
     state_.Marks.Found = session_.Groups();
+  // A row the unit has done with wears a tick on its badge.
+  if (checklist_ && !checklist_->Serial().isEmpty() && session_.ResultIsCurrent())
+    for (MarkGroup &g : state_.Marks.Found)
+      if (g.badge >= 1 && g.badge <= static_cast<std::uint32_t>(session_.Rows()))
+        if (const UnitRow *r = checklist_->RowFor(session_.Result().rows[g.badge - 1]))
+          g.finished = r->state != RowState::Open;
   canvas_.View().Draw(true);
 }
 
