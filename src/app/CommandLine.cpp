@@ -62,7 +62,21 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
                      "pin, ...), print the findings and the coverage and end, without a window or a display. The "
                      "exit status is 5 when a probe is wired to more than one net."));
   const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("With --check: print the findings as JSON."));
-  parser.addOptions({help, version, last, exportTo, side, size, report, find, fit, check, json});
+  const QCommandLineOption watch(
+      QStringLiteral("watch"),
+      QStringLiteral("Follow the folder LOGDIR: each new log a tester writes there, once it is whole, is read into "
+                     "the find panel."),
+      QStringLiteral("LOGDIR"));
+  const QCommandLineOption watchPattern(QStringLiteral("watch-pattern"),
+                                        QStringLiteral("With --watch: only the logs whose names match GLOB (*.log)."),
+                                        QStringLiteral("GLOB"));
+  const QCommandLineOption newWindow(
+      QStringLiteral("new-window"),
+      QStringLiteral("Open a window of its own. Without it, --report or --find without --export goes to the window "
+                     "already open, which shows the rows, and the exit status is 3 when something is not on the "
+                     "board, 4 when the text named nothing."));
+  parser.addOptions(
+      {help, version, last, exportTo, side, size, report, find, fit, check, json, watch, watchPattern, newWindow});
   parser.addPositionalArgument(QStringLiteral("FOLDER"),
                                QStringLiteral("The folder of the board's five files (default: the program's own)."),
                                QStringLiteral("[FOLDER]"));
@@ -87,7 +101,7 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
     return fail(parser.errorText());
   // An option that takes one value given twice is a mistake, not a choice
   // of the last: a script that asks for two things must not get one.
-  for (const QCommandLineOption *once : {&exportTo, &side, &size, &report, &find, &fit}) {
+  for (const QCommandLineOption *once : {&exportTo, &side, &size, &report, &find, &fit, &watch, &watchPattern}) {
     const QString name = once->names().front();
     if (parser.values(name).size() > 1)
       return fail(
@@ -117,6 +131,19 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
 
   const bool exporting = parser.isSet(exportTo);
   const bool checking = parser.isSet(check);
+  // Following a folder and a window of its own are the window's.
+  if ((exporting || checking) && (parser.isSet(watch) || parser.isSet(watchPattern) || parser.isSet(newWindow)))
+    return fail(QStringLiteral("--watch, --watch-pattern and --new-window go with the window, not with --%1")
+                    .arg(exporting ? QStringLiteral("export") : QStringLiteral("check")));
+  if (parser.isSet(watchPattern) && !parser.isSet(watch))
+    return fail(QStringLiteral("--watch-pattern goes with --watch"));
+  if (parser.isSet(watch)) {
+    cl.watch = ToBytes(parser.value(watch));
+    if (cl.watch->empty())
+      return fail(QStringLiteral("--watch needs a folder"));
+    cl.watchPattern = QString::fromUtf8(ToBytes(parser.value(watchPattern)));
+  }
+  cl.newWindow = parser.isSet(newWindow);
   if (parser.isSet(json) && !checking)
     return fail(QStringLiteral("--json goes with --check"));
   if (checking) {
@@ -132,11 +159,21 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
     cl.json = parser.isSet(json);
     return cl;
   }
-  if (!exporting &&
-      (parser.isSet(side) || parser.isSet(size) || parser.isSet(report) || parser.isSet(find) || parser.isSet(fit)))
-    return fail(QStringLiteral("--side, --size, --report, --find and --fit go with --export"));
-  if (!exporting)
+  if (!exporting && (parser.isSet(side) || parser.isSet(size) || parser.isSet(fit)))
+    return fail(QStringLiteral("--side, --size and --fit go with --export"));
+  if (!exporting) {
+    // A report or a text for the window: the one open, or a new one.
+    if (cl.last && (parser.isSet(report) || parser.isSet(find)))
+      return fail(QStringLiteral("--last and --report or --find cannot go together"));
+    if (parser.isSet(report)) {
+      cl.report = ToBytes(parser.value(report));
+      if (cl.report->empty())
+        return fail(QStringLiteral("--report needs a file name, or - for standard input"));
+    }
+    if (parser.isSet(find))
+      cl.find = QString::fromUtf8(ToBytes(parser.value(find)));
     return cl;
+  }
   if (cl.last)
     return fail(QStringLiteral("--last goes with the window, not with --export"));
   cl.action = CommandLine::Action::Export;

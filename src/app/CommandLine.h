@@ -1,6 +1,7 @@
 // The program's command line:
 //
-//   kelvo [--last] [FOLDER]
+//   kelvo [--last] [FOLDER] [--watch LOGDIR [--watch-pattern GLOB]]
+//   kelvo FOLDER (--report FILE|- | --find TEXT) [--new-window]
 //   kelvo --export OUT [--report FILE|-] [--find TEXT] [--fit found|board]
 //         [--side T|B|both] [--size WxH] [FOLDER]
 //   kelvo --check [--json] [FOLDER]
@@ -32,6 +33,9 @@ struct CommandLine {
   bool fitBoard = false;             // --fit board: the whole board, not what was found
   QSize size{1920, 1080};            // --size
   bool json = false;                 // --json, with --check
+  std::optional<std::string> watch;  // --watch: a log folder to follow, as bytes
+  QString watchPattern;              // --watch-pattern: a wildcard on the logs' names
+  bool newWindow = false;            // --new-window: a window of its own, not the one open
   QString error;                     // what was wrong, for Action::Error
   QString text;                      // what to print for Help, Version and Error
 };

@@ -37,6 +37,7 @@ class PictureCommands;
 class ProbeSearchDialog;
 class QtSurface;
 class StatusFields;
+class TesterLink;
 class ToolStrip;
 class ViewModes;
 
@@ -68,6 +69,8 @@ public:
   ListsController &Lists() { return *lists_; }
   NotesController &NotesOfBoard() { return *notes_; }
   ViewModes &Modes() { return *viewModes_; }
+  // The followed log folder and the socket of one window per user.
+  TesterLink &Link() { return *link_; }
   // Panels register here to be opened again at the next start.
   PanelMemory &Panels() { return panels_; }
   // The list of commands (F1), made at its first use; null before.
@@ -82,6 +85,7 @@ public:
   bool StartedUp() const;
   // The passing message of the status bar; empty when none shows.
   QString StatusMessage() const;
+  void ShowMessage(const QString &text, int milliseconds = 8000);
 
 protected:
   bool event(QEvent *e) override;
@@ -115,6 +119,7 @@ private:
   CommandMenu *menu_ = nullptr;
   PanelMemory panels_;
   HelpWindow *help_ = nullptr;
+  TesterLink *link_ = nullptr;
   bool started_ = false;
 };
 

@@ -4,9 +4,9 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QMimeData>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
@@ -112,10 +112,15 @@ private slots:
                                  << "one folder at most, not 2";
     QTest::newRow("--last and a folder") << QStringList{"--last", "a"} << int(A::Error) << QByteArray()
                                          << "--last and a folder cannot go together";
-    QTest::newRow("--side without --export") << QStringList{"--side", "B"} << int(A::Error) << QByteArray()
-                                             << "--side, --size, --report, --find and --fit go with --export";
-    QTest::newRow("--find without --export") << QStringList{"--find", "U1"} << int(A::Error) << QByteArray()
-                                             << "--side, --size, --report, --find and --fit go with --export";
+    QTest::newRow("--side without --export")
+        << QStringList{"--side", "B"} << int(A::Error) << QByteArray() << "--side, --size and --fit go with --export";
+    QTest::newRow("--find without --export, for the window")
+        << QStringList{"b", "--find", "U1"} << int(A::Run) << QByteArray("b") << "";
+    QTest::newRow("--watch-pattern without --watch") << QStringList{"--watch-pattern", "*.log"} << int(A::Error)
+                                                     << QByteArray() << "--watch-pattern goes with --watch";
+    QTest::newRow("--watch with --export")
+        << QStringList{"--export", "o.png", "--watch", "/logs"} << int(A::Error) << QByteArray()
+        << "--watch, --watch-pattern and --new-window go with the window, not with --export";
     QTest::newRow("--fit X") << QStringList{"--export", "o.png", "--fit", "X"} << int(A::Error) << QByteArray()
                              << "--fit takes found or board, not \"X\"";
     QTest::newRow("--report - to standard output")

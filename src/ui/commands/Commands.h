@@ -54,6 +54,7 @@ enum class CommandId : int {
   Help,
   OpenBoard,
   BottomFromBelow,
+  FollowLogFolder,
   // What the pointer does; the list of commands tells them.
   Pick,
   QuickMove,
