@@ -48,10 +48,11 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
   const QCommandLineOption report(
       QStringLiteral("report"),
       QStringLiteral("With --export: mark what a tester's report names, as the find panel reads it; - reads standard "
-                     "input. Each row is printed; the exit status is 3 when something is not on the board."),
+                     "input. Each row is printed; the exit status is 3 when something is not on the board. Without "
+                     "--export: show it in the window already open (see --new-window)."),
       QStringLiteral("FILE"));
   const QCommandLineOption find(QStringLiteral("find"),
-                                QStringLiteral("With --export: mark what TEXT names, as --report does."),
+                                QStringLiteral("With --export or for the open window: what TEXT names, as --report."),
                                 QStringLiteral("TEXT"));
   const QCommandLineOption fit(QStringLiteral("fit"),
                                QStringLiteral("With --export: fit what was found (the default) or the whole board."),

@@ -51,19 +51,19 @@ TesterLink::~TesterLink() = default;
 bool TesterLink::Serve(const QString &path) {
   if (server_)
     return true;
+  // A window of this user that answers keeps the socket, and so does
+  // another user's; one that nobody listens on any more (a window that
+  // crashed) is taken over.
+  const HandOver probe = HandOverRequest(QFile::encodeName(path).toStdString(), {}, 0);
+  if (probe.outcome != HandOver::Outcome::NoWindow || !probe.why.isEmpty())
+    return false;
+  QLocalServer::removeServer(path);
   auto *server = new QLocalServer(this);
   // Only this user may open the socket.
   server->setSocketOptions(QLocalServer::UserAccessOption);
   if (!server->listen(path)) {
-    // A socket is there already: a window that answers keeps it; one that
-    // nobody listens on (a window that crashed) is taken over; another
-    // user's is left alone.
-    const HandOver probe = HandOverRequest(QFile::encodeName(path).toStdString(), {}, 0);
-    const bool stale = probe.outcome == HandOver::Outcome::NoWindow && probe.why.isEmpty();
-    if (!stale || !QLocalServer::removeServer(path) || !server->listen(path)) {
-      delete server;
-      return false;
-    }
+    delete server;
+    return false;
   }
   server_ = server;
   connect(server_, &QLocalServer::newConnection, this, &TesterLink::TakeConnection);

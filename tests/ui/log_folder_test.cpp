@@ -144,7 +144,7 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(form->StatusMessage().contains(QStringLiteral("is not there")), 5000);
     QTest::qWait(300);
     QVERIFY(QDir().mkpath(LogDir()));
-    QTRY_VERIFY_WITH_TIMEOUT(form->StatusMessage().contains(QStringLiteral("followed again")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form->StatusMessage().contains(QStringLiteral("is back")), 5000);
     Write(Log(QStringLiteral("after.log")), "U1.1 FAIL after\n");
     QTRY_COMPARE_WITH_TIMEOUT(read.size(), 1, 5000);
     QCOMPARE(Panel()->Text(), QStringLiteral("U1.1 FAIL after\n"));

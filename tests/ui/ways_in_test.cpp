@@ -307,6 +307,12 @@ private slots:
       clock.start();
       while (identity() == before && clock.elapsed() < 20000 && p.state() == QProcess::Running)
         QTest::qWait(20);
+      // The load writes the last folder, then the recent ones: the file is
+      // done when it has stayed the same for a while.
+      for (std::string seen; identity() != seen && clock.elapsed() < 20000;) {
+        seen = identity();
+        QTest::qWait(200);
+      }
       p.terminate();
       QVERIFY(p.waitForFinished(10000));
       QVERIFY2(identity() != before, qPrintable(QStringLiteral("run %1 did not remember its folder").arg(run)));
