@@ -1,6 +1,7 @@
 // The program's command line:
 //
-//   kelvo [--last] [FOLDER]
+//   kelvo [--last] [FOLDER] [--watch LOGDIR [--watch-pattern GLOB]]
+//   kelvo FOLDER (--report FILE|- | --find TEXT) [--new-window]
 //   kelvo --export OUT [--report FILE|-] [--find TEXT] [--json]
 //         [--fit found|board] [--side T|B|both] [--size WxH] [FOLDER]
 //   kelvo --report FILE|- [--find TEXT] --json [FOLDER]
@@ -38,6 +39,9 @@ struct CommandLine {
   bool json = false;                 // --json, with --check, --report or --find
   QString records;                   // --records: where the records are, for this run; empty for the setting
   QString unit;                      // --unit: the serial whose repair report --export writes
+  std::optional<std::string> watch;  // --watch: a log folder to follow, as bytes
+  QString watchPattern;              // --watch-pattern: a wildcard on the logs' names
+  bool newWindow = false;            // --new-window: a window of its own, not the one open
   QString error;                     // what was wrong, for Action::Error
   QString text;                      // what to print for Help, Version and Error
 };

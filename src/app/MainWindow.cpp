@@ -12,6 +12,7 @@
 
 #include "app/BoardSession.h"
 #include "app/StatusFields.h"
+#include "app/TesterLink.h"
 #include "platform/AppInfo.h"
 #include "platform/Folders.h"
 #include "platform/UserSettings.h"
@@ -147,6 +148,7 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
   panels_.Register(
       QStringLiteral("lists"), [this] { return lists_->Panel() && lists_->Panel()->isVisible(); },
       [this] { lists_->Toggle(); });
+  link_ = new TesterLink(*this);
   BindCommands();
   LayOut();
 }
@@ -190,6 +192,7 @@ void MainWindow::BindCommands() {
   });
   c.Bind(C::RefreshNotes, [this] { notes_->Refresh(); });
   c.Bind(C::Records, [this] { ChooseRecordsLocation(); });
+  c.Bind(C::FollowLogFolder, [this] { link_->ChooseFolderToFollow(); });
 }
 
 void MainWindow::ChooseRecordsLocation() {
@@ -206,6 +209,7 @@ void MainWindow::ChooseRecordsLocation() {
 QtSurface &MainWindow::Surface() { return canvas_->Surface(); }
 QString MainWindow::StatusText(int field) const { return statusFields_->Text(field); }
 QString MainWindow::StatusMessage() const { return statusFields_->Message(); }
+void MainWindow::ShowMessage(const QString &text, int milliseconds) { statusFields_->ShowMessage(text, milliseconds); }
 QToolButton *MainWindow::Button(const QString &name) const { return toolStrip_->Button(name); }
 bool MainWindow::StartedUp() const { return session_->StartedUp(); }
 
@@ -274,6 +278,7 @@ void MainWindow::ScheduleStartUp() {
   QTimer::singleShot(0, this, [this] {
     RunCommand([this] {
       session_->StartUp();
+      link_->StartUp();
       // The panels open when the program last ended; the board keeps the keyboard.
       if (panels_.Restore())
         activateWindow();

@@ -55,6 +55,7 @@ enum class CommandId : int {
   OpenBoard,
   BottomFromBelow,
   Records,
+  FollowLogFolder,
   // What the pointer does; the list of commands tells them.
   Pick,
   QuickMove,

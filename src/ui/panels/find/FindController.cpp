@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QTimer>
 #include <algorithm>
 #include <numeric>
 
@@ -115,6 +116,49 @@ void FindController::PasteIntoFind() {
   OpenFind(false);
   logPending_ = true;
   panel_->SetText(QGuiApplication::clipboard()->text());
+}
+
+void FindController::ShowLog(const QString &text, const QString &source) {
+  OpenFind(false); // the keyboard stays where the technician has it
+  panel_->SetText(text);
+  // A file's name may hold a line break or any other control character.
+  QString shown = source;
+  for (QChar &c : shown)
+    if (c.category() == QChar::Other_Control)
+      c = QLatin1Char('?');
+  const QString title = shown.isEmpty() ? QStringLiteral("Find") : QStringLiteral("Find \u2014 ") + shown;
+  panel_->setWindowTitle(title);
+  // A new log came: the title blinks a few times so that the eye goes there.
+  auto *flash = new QTimer(panel_);
+  flash->setInterval(150);
+  connect(flash, &QTimer::timeout, panel_, [panel = panel_, flash, title, blinks = 0]() mutable {
+    ++blinks;
+    panel->setWindowTitle(blinks % 2 ? QStringLiteral("\u25B6 ") + title + QStringLiteral(" \u25C0") : title);
+    if (blinks >= 6) {
+      flash->stop();
+      flash->deleteLater();
+    }
+  });
+  flash->start();
+  // The first found row is gone to once this text's match is in; a newer
+  // text (another log, the user typing) drops the wish.
+  const std::string expected = session_.Text();
+  auto waiting = std::make_shared<QMetaObject::Connection>();
+  auto arrived = [this, expected, waiting] {
+    if (session_.Text() != expected) {
+      disconnect(*waiting);
+      return;
+    }
+    if (session_.Matching() || !session_.ResultIsCurrent())
+      return;
+    disconnect(*waiting);
+    guard_([this] {
+      const int row = session_.Step(-1, 1);
+      if (row >= 0)
+        GoToFoundRow(row);
+    });
+  };
+  *waiting = connect(panel_, &FindPanel::MarksChanged, this, arrived);
 }
 
 void FindController::TakeFound() {

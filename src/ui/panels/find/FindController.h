@@ -52,6 +52,12 @@ public:
   // Ctrl+V on the board: the panel opened with the clipboard's text, the
   // keyboard left on the board.
   void PasteIntoFind();
+  // A tester's log handed in from outside (a followed folder, another
+  // process): the panel opens with `text` as a paste would put it, the
+  // keyboard stays where it was, `source` (the file's name and time) shows
+  // in the panel's title, which flashes briefly, and once the text is
+  // matched the first found row is gone to.
+  void ShowLog(const QString &text, const QString &source);
   // Ctrl+click at a board pixel: the net of the pin there traced, or on
   // empty board the trace cleared.
   void TraceAt(QPoint at);
