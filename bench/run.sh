@@ -108,6 +108,27 @@ for _ in $(seq "$reps"); do
   echo $(((t1 - t0) / 1000000)) >>"$work/report.txt"
 done
 
+# --- a tester's log of 10,000 lines handed to the window open: the second
+# process's start to its exit with the rows' status
+env DISPLAY="$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" "$build/kelvo" "$work/program" >/dev/null 2>&1 &
+window_pid=$!
+for _ in $(seq 200); do
+  [[ -S "$work/kelvo-window" ]] && break
+  sleep 0.05
+done
+: >"$work/handover.txt"
+for _ in $(seq "$reps"); do
+  t0=$(date +%s%N)
+  status=0
+  env -u DISPLAY XDG_RUNTIME_DIR="$work" "$build/kelvo" "$work/program" --report "$work/log.txt" \
+    2>>"$work/export.err" || status=$?
+  t1=$(date +%s%N)
+  [[ $status -eq 0 || $status -eq 3 ]] || { echo "the hand-over ended with $status" >&2; cat "$work/export.err" >&2; exit 1; }
+  echo $(((t1 - t0) / 1000000)) >>"$work/handover.txt"
+done
+kill "$window_pid" 2>/dev/null || true
+wait "$window_pid" 2>/dev/null || true
+
 # --- the headless export at its largest, both sides: its peak resident
 # memory (one picture of 16384 x 16384 is 1 GiB; at most two are alive)
 env -u DISPLAY XDG_RUNTIME_DIR="$work" /usr/bin/time -o "$work/export_peak.txt" -f "%M" "$build/kelvo" --export \
@@ -129,12 +150,13 @@ start_ms() { awk '$1 == "first_picture_ms" { print $2 }' "$1" | median; }
 rss_mb() { awk '$1 == "resident_kb" { print $2 / 1024 }' "$1" | median; }
 export_ms=$(median <"$work/export.txt")
 report_ms=$(median <"$work/report.txt")
+handover_ms=$(median <"$work/handover.txt")
 
 awk -v start_ms="$(start_ms "$work/startup.txt")" -v rss_mb="$(rss_mb "$work/startup.txt")" \
   -v start4k_ms="$(start_ms "$work/startup4k.txt")" -v rss4k_mb="$(rss_mb "$work/startup4k.txt")" \
   -v start4k2_ms="$(start_ms "$work/startup4k2.txt")" -v rss4k2_mb="$(rss_mb "$work/startup4k2.txt")" \
   -v growth_kb="$growth_kb" -v slowest_ms="$slowest_ms" -v slowest_what="$slowest_what" \
-  -v export_ms="$export_ms" -v export_peak_kb="$export_peak_kb" -v report_ms="$report_ms" '
+  -v export_ms="$export_ms" -v export_peak_kb="$export_peak_kb" -v report_ms="$report_ms" -v handover_ms="$handover_ms" '
   function ms(v, unit) { return unit == "ns" ? v / 1e6 : unit == "us" ? v / 1e3 : unit == "s" ? v * 1e3 : v }
   function row(name, value, goal, met) { printf "| %s | %s | %s | %s |\n", name, value, goal, met == "" ? "-" : met ? "yes" : "NO" }
   function upto(name, value, limit, unit) {
@@ -208,6 +230,14 @@ awk -v start_ms="$(start_ms "$work/startup.txt")" -v rss_mb="$(rss_mb "$work/sta
         upto("navigation with redraw (" b ")", t[b], 16, "ms")
       } else if (b == "BM_FindPastedReport") {
         upto("tester log of 10,000 lines matched, a colour a row, fitted, drawn (BM_FindPastedReport)", t[b], 100, "ms")
+      } else if (b == "BM_ReadCsvLog/10000") {
+        upto("CSV log of 10,000 lines read, a colour and a number a row, fitted, drawn (" b ")", t[b], 100, "ms")
+      } else if (b == "BM_ReadCsvLog/100000") {
+        upto("CSV log of 100,000 lines read, a colour and a number a row, fitted, drawn (" b ")", t[b], 1000, "ms")
+      } else if (b == "BM_FindEntryTypeOneMoreCharacterTinted") {
+        upto("one more character typed into an entry of 10,000 lines, rows and tints taken (" b ")", t[b], 16, "ms")
+      } else if (b ~ /^BM_FollowedLogToRings/) {
+        upto("a followed folder: a log of 10,000 lines from its last write to its rows ringed, settling included (" b ")", t[b], 1000, "ms")
       } else if (b == "BM_GoToRow") {
         upto("a found row activated: side, centre, zoom, pick, redraw (BM_GoToRow)", t[b], 16, "ms")
       } else if (b == "BM_EdgeArrowsTenThousandFound") {
@@ -236,6 +266,7 @@ awk -v start_ms="$(start_ms "$work/startup.txt")" -v rss_mb="$(rss_mb "$work/sta
     upto("resident memory of the program, full board shown at 3840 x 2160, ratio 2 (first_picture)", rss4k2_mb, 150, "MB")
     upto("kelvo --export of a full board, process start to picture written", export_ms, 1000, "ms")
     upto("kelvo --report of a 10,000-line log --export PNG, process start to picture written", report_ms, 1500, "ms")
+    upto("kelvo BOARD --report of a 10,000-line log handed to the window open, start to exit", handover_ms, 200, "ms")
     upto("peak memory of kelvo --export --size 16384x16384 --side both (1 GiB a picture)", export_peak_kb / 1048576, 2.5, "GiB")
     upto("resident memory growth over 20,000 random commands after warm-up (long_use)", growth_kb / 1024, 2, "MiB")
     row("long use: slowest event (ms), " slowest_what, sprintf("%.0f", slowest_ms), "<= 1000", slowest_ms <= 1000)

@@ -10,16 +10,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
+
 #include "app/Application.h"
 #include "app/BoardSession.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessCheck.h"
 #include "app/HeadlessExport.h"
 #include "app/HeadlessUnit.h"
+#include "app/HeadlessRead.h"
 #include "app/MainWindow.h"
+#include "app/RemoteRequest.h"
+#include "app/TesterLink.h"
 #include "board/BoardState.h"
+#include "platform/EightBitText.h"
 #include "platform/Folders.h"
+#include "platform/ReportFile.h"
 #include "platform/UserSettings.h"
+#include "search/ReportText.h"
 #include "ui/dialogs/ComponentSearchDialog.h"
 #include "ui/dialogs/FolderDialog.h"
 #include "ui/dialogs/ProbeSearchDialog.h"
@@ -50,6 +58,42 @@ void EnsureRuntimeFolder() {
     ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
 }
 
+// What --report and --find ask the window to show, read here: the caller's
+// standard input and permissions are this process's. False, with the reason
+// told, when the report cannot be read.
+bool RequestOf(const kelvo::CommandLine &cl, kelvo::RemoteRequest &request) {
+  std::string text = kelvo::FindTextBytes(cl.find);
+  std::string source = cl.find.isEmpty() ? std::string() : "--find";
+  if (cl.report) {
+    QByteArray bytes;
+    QString error;
+    const bool input = *cl.report == "-";
+    if (kelvo::ReadReportFile(*cl.report, bytes, error) != kelvo::ReportRead::Read) {
+      std::fprintf(stderr, "kelvo: cannot read the report %s: %s\n", input ? "on standard input" : cl.report->c_str(),
+                   error.toLocal8Bit().constData());
+      return false;
+    }
+    kelvo::ReportText report =
+        kelvo::ReportTextOf(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!report.hasText) {
+      std::fprintf(stderr, "kelvo: cannot read the report %s: it holds no text\n",
+                   input ? "on standard input" : cl.report->c_str());
+      return false;
+    }
+    if (!text.empty())
+      text += '\n';
+    text += report.text;
+    source = input ? std::string("standard input") : cl.report->substr(cl.report->find_last_of('/') + 1);
+  }
+  request.text = std::move(text);
+  request.source = std::move(source);
+  if (cl.folder) {
+    const std::string given = kelvo::AbsolutePath(*cl.folder);
+    request.folder = kelvo::BoardFolderOf(given).value_or(given);
+  }
+  return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -69,11 +113,34 @@ int main(int argc, char **argv) {
     kelvo::Application app(argc, argv);
     return cl.unit.isEmpty() ? kelvo::ExportHeadless(cl) : kelvo::ExportUnitHeadless(cl);
   }
+  case kelvo::CommandLine::Action::Read:
+    // JSON out, nothing drawn: no display and no application object.
+    return kelvo::ReadHeadless(cl);
   case kelvo::CommandLine::Action::Check:
     // Text out, nothing drawn: no display and no application object.
     return kelvo::CheckHeadless(cl);
   case kelvo::CommandLine::Action::Run:
     break;
+  }
+
+  // A report or a text for the window: the window open for this user takes
+  // it, and its answer is this run's exit status.
+  const bool request = cl.report || !cl.find.isEmpty();
+  kelvo::RemoteRequest remote;
+  if (request && !RequestOf(cl, remote))
+    return kelvo::kShownMisuse;
+  if (request && !cl.newWindow) {
+    EnsureRuntimeFolder();
+    const kelvo::HandOver handed =
+        kelvo::HandOverRequest(QFile::encodeName(kelvo::LinkPath()).toStdString(), remote, 120000);
+    if (handed.outcome == kelvo::HandOver::Outcome::Answered)
+      return handed.status;
+    if (handed.outcome == kelvo::HandOver::Outcome::NoAnswer) {
+      std::fprintf(stderr, "kelvo: %s\n", handed.why.toLocal8Bit().constData());
+      return kelvo::kShownFailed;
+    }
+    if (!handed.why.isEmpty())
+      std::fprintf(stderr, "kelvo: %s; a window of its own opens\n", handed.why.toLocal8Bit().constData());
   }
 
   if (NoDisplay()) {
@@ -108,6 +175,16 @@ int main(int argc, char **argv) {
     mainWindow.Session().StartFromLast(last);
     if (!last.empty())
       folderDialog.StartAt(QByteArray::fromStdString(last));
+  }
+  // The window open for this user; --new-window leaves that to another.
+  if (!cl.newWindow)
+    mainWindow.Link().Serve(kelvo::LinkPath());
+  if (cl.watch)
+    mainWindow.Link().Follow(QFile::decodeName(QByteArray::fromStdString(*cl.watch)), cl.watchPattern);
+  if (request) {
+    // The board was named as the start folder already.
+    remote.folder.clear();
+    mainWindow.Link().SetStartRequest(remote);
   }
   mainWindow.show();
   mainWindow.activateWindow();

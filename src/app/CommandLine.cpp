@@ -49,11 +49,13 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
                                 QStringLiteral("WxH"));
   const QCommandLineOption report(
       QStringLiteral("report"),
-      QStringLiteral("With --export: mark what a tester's report names, as the find panel reads it; - reads standard "
-                     "input. Each row is printed; the exit status is 3 when something is not on the board."),
+      QStringLiteral("With --export or --json: read a tester's report as the find panel does (UTF-8, UTF-16 or 8-bit "
+                     "text); - reads standard input. Each row is printed; the exit status is 3 when something is not "
+                     "on the board, 4 when the report names nothing at all or holds no text. Without --export or "
+                     "--json: show it in the window already open (see --new-window)."),
       QStringLiteral("FILE"));
   const QCommandLineOption find(QStringLiteral("find"),
-                                QStringLiteral("With --export: mark what TEXT names, as --report does."),
+                                QStringLiteral("With --export, --json or for the open window: read TEXT as --report does."),
                                 QStringLiteral("TEXT"));
   const QCommandLineOption fit(QStringLiteral("fit"),
                                QStringLiteral("With --export: fit what was found (the default) or the whole board."),
@@ -63,7 +65,10 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
       QStringLiteral("Check the fixture's own data (probes wired to two nets, nets without a probe, nails without a "
                      "pin, ...), print the findings and the coverage and end, without a window or a display. The "
                      "exit status is 5 when a probe is wired to more than one net."));
-  const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("With --check: print the findings as JSON."));
+  const QCommandLineOption json(
+      QStringLiteral("json"),
+      QStringLiteral("With --check: print the findings as JSON. With --report or --find (with or without "
+                     "--export): print what was read as one JSON object."));
   const QCommandLineOption records(
       QStringLiteral("records"),
       QStringLiteral("Where the notes and unit records are, for this run: a SQLite file, a PostgreSQL server's "
@@ -75,7 +80,21 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
       QStringLiteral("With --export REPORT.pdf or REPORT.csv: write the repair report of the unit SERIAL of the "
                      "board instead of a picture. The exit status is 6 when no such unit is recorded."),
       QStringLiteral("SERIAL"));
-  parser.addOptions({help, version, last, exportTo, side, size, report, find, fit, check, json, records, unit});
+  const QCommandLineOption watch(
+      QStringLiteral("watch"),
+      QStringLiteral("Follow the folder LOGDIR: each new log a tester writes there, once it is whole, is read into "
+                     "the find panel."),
+      QStringLiteral("LOGDIR"));
+  const QCommandLineOption watchPattern(QStringLiteral("watch-pattern"),
+                                        QStringLiteral("With --watch: only the logs whose names match GLOB (*.log)."),
+                                        QStringLiteral("GLOB"));
+  const QCommandLineOption newWindow(
+      QStringLiteral("new-window"),
+      QStringLiteral("Open a window of its own. Without it, --report or --find without --export goes to the window "
+                     "already open, which shows the rows, and the exit status is 3 when something is not on the "
+                     "board, 4 when the text named nothing."));
+  parser.addOptions({help, version, last, exportTo, side, size, report, find, fit, check, json, records, unit, watch,
+                     watchPattern, newWindow});
   parser.addPositionalArgument(QStringLiteral("FOLDER"),
                                QStringLiteral("The folder of the board's five files (default: the program's own)."),
                                QStringLiteral("[FOLDER]"));
@@ -100,7 +119,8 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
     return fail(parser.errorText());
   // An option that takes one value given twice is a mistake, not a choice
   // of the last: a script that asks for two things must not get one.
-  for (const QCommandLineOption *once : {&exportTo, &side, &size, &report, &find, &fit, &records, &unit}) {
+  for (const QCommandLineOption *once : {&exportTo, &side, &size, &report, &find, &fit, &records, &unit, &watch,
+                                         &watchPattern}) {
     const QString name = once->names().front();
     if (parser.values(name).size() > 1)
       return fail(
@@ -160,32 +180,76 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
     cl.action = CommandLine::Action::Export;
     return cl;
   }
-  if (parser.isSet(json) && !checking)
-    return fail(QStringLiteral("--json goes with --check"));
+  const bool marking = parser.isSet(report) || parser.isSet(find);
+  cl.json = parser.isSet(json);
+  if (cl.json && !checking && !marking)
+    return fail(QStringLiteral("--json goes with --check, --report or --find"));
+  // Following a folder and a window of its own are the window's.
+  if ((exporting || checking) && (parser.isSet(watch) || parser.isSet(watchPattern) || parser.isSet(newWindow)))
+    return fail(QStringLiteral("--watch, --watch-pattern and --new-window go with the window, not with --%1")
+                    .arg(exporting ? QStringLiteral("export") : QStringLiteral("check")));
+  if (parser.isSet(watchPattern) && !parser.isSet(watch))
+    return fail(QStringLiteral("--watch-pattern goes with --watch"));
+  if (parser.isSet(watch)) {
+    cl.watch = ToBytes(parser.value(watch));
+    if (cl.watch->empty())
+      return fail(QStringLiteral("--watch needs a folder"));
+    cl.watchPattern = QString::fromUtf8(ToBytes(parser.value(watchPattern)));
+  }
+  cl.newWindow = parser.isSet(newWindow);
   if (checking) {
     // One thing a run: a check prints text, an export may write to the
     // same standard output.
     if (exporting)
       return fail(QStringLiteral("--check and --export cannot go together"));
-    if (parser.isSet(side) || parser.isSet(size) || parser.isSet(report) || parser.isSet(find) || parser.isSet(fit))
+    if (parser.isSet(side) || parser.isSet(size) || marking || parser.isSet(fit))
       return fail(QStringLiteral("--side, --size, --report, --find and --fit go with --export"));
     if (cl.last)
       return fail(QStringLiteral("--last goes with the window, not with --check"));
     cl.action = CommandLine::Action::Check;
-    cl.json = parser.isSet(json);
     return cl;
   }
-  if (!exporting &&
-      (parser.isSet(side) || parser.isSet(size) || parser.isSet(report) || parser.isSet(find) || parser.isSet(fit)))
-    return fail(QStringLiteral("--side, --size, --report, --find and --fit go with --export"));
-  if (!exporting)
+  // Reading a report without a picture: --json alone says what it names.
+  const bool reading = !exporting && marking && cl.json;
+  if (!exporting && (parser.isSet(side) || parser.isSet(size) || parser.isSet(fit)))
+    return fail(QStringLiteral("--side, --size and --fit go with --export"));
+  if (!exporting && !reading) {
+    // A report or a text for the window: the one open, or a new one.
+    if (cl.last && marking)
+      return fail(QStringLiteral("--last and --report or --find cannot go together"));
+    if (parser.isSet(report)) {
+      cl.report = ToBytes(parser.value(report));
+      if (cl.report->empty())
+        return fail(QStringLiteral("--report needs a file name, or - for standard input"));
+    }
+    if (parser.isSet(find))
+      cl.find = QString::fromUtf8(ToBytes(parser.value(find)));
     return cl;
+  }
   if (cl.last)
-    return fail(QStringLiteral("--last goes with the window, not with --export"));
+    return fail(exporting ? QStringLiteral("--last goes with the window, not with --export")
+                          : QStringLiteral("--last goes with the window, not with --json"));
+  if (parser.isSet(report)) {
+    cl.report = ToBytes(parser.value(report));
+    if (cl.report->empty())
+      return fail(QStringLiteral("--report needs a file name, or - for standard input"));
+  }
+  // The text as the shell gave it: bytes, read as UTF-8 like a paste.
+  if (parser.isSet(find))
+    cl.find = QString::fromUtf8(ToBytes(parser.value(find)));
+  cl.findGiven = parser.isSet(find);
+  if (reading) {
+    cl.action = CommandLine::Action::Read;
+    return cl;
+  }
   cl.action = CommandLine::Action::Export;
   cl.exportPath = ToBytes(parser.value(exportTo));
   if (cl.exportPath.empty())
     return fail(QStringLiteral("--export needs a file name"));
+  if (cl.report && *cl.report == "-" && cl.exportPath == "-")
+    return fail(QStringLiteral("--report - and --export - cannot both use the standard streams"));
+  if (cl.json && cl.exportPath == "-")
+    return fail(QStringLiteral("--json and --export - cannot both use standard output"));
   if (parser.isSet(side)) {
     const QString s = parser.value(side).toUpper();
     if (s != QLatin1String("T") && s != QLatin1String("B") && s != QLatin1String("BOTH"))
@@ -193,16 +257,6 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
     cl.side = s == QLatin1String("BOTH") ? '2' : s.at(0).toLatin1();
     cl.sideGiven = true;
   }
-  if (parser.isSet(report)) {
-    cl.report = ToBytes(parser.value(report));
-    if (cl.report->empty())
-      return fail(QStringLiteral("--report needs a file name, or - for standard input"));
-    if (*cl.report == "-" && cl.exportPath == "-")
-      return fail(QStringLiteral("--report - and --export - cannot both use the standard streams"));
-  }
-  // The text as the shell gave it: bytes, read as UTF-8 like a paste.
-  if (parser.isSet(find))
-    cl.find = QString::fromUtf8(ToBytes(parser.value(find)));
   if (parser.isSet(fit)) {
     const QString f = parser.value(fit).toLower();
     if (f != QLatin1String("found") && f != QLatin1String("board"))

@@ -1,8 +1,10 @@
 // The program's command line:
 //
-//   kelvo [--last] [FOLDER]
-//   kelvo --export OUT [--report FILE|-] [--find TEXT] [--fit found|board]
-//         [--side T|B|both] [--size WxH] [FOLDER]
+//   kelvo [--last] [FOLDER] [--watch LOGDIR [--watch-pattern GLOB]]
+//   kelvo FOLDER (--report FILE|- | --find TEXT) [--new-window]
+//   kelvo --export OUT [--report FILE|-] [--find TEXT] [--json]
+//         [--fit found|board] [--side T|B|both] [--size WxH] [FOLDER]
+//   kelvo --report FILE|- [--find TEXT] --json [FOLDER]
 //   kelvo --export REPORT.pdf|REPORT.csv --unit SERIAL [--records LOCATION] [FOLDER]
 //   kelvo --check [--json] [FOLDER]
 //   kelvo [--records LOCATION] [FOLDER]
@@ -22,7 +24,7 @@
 namespace kelvo {
 
 struct CommandLine {
-  enum class Action { Run, Help, Version, Export, Check, Error };
+  enum class Action { Run, Help, Version, Export, Check, Read, Error };
   Action action = Action::Run;
   std::optional<std::string> folder; // FOLDER, as bytes
   bool last = false;                 // --last
@@ -31,11 +33,15 @@ struct CommandLine {
   bool sideGiven = false;            // --side was given
   std::optional<std::string> report; // --report: a file, or "-" for standard input
   QString find;                      // --find
+  bool findGiven = false;            // --find was given (an empty TEXT too)
   bool fitBoard = false;             // --fit board: the whole board, not what was found
   QSize size{1920, 1080};            // --size
-  bool json = false;                 // --json, with --check
+  bool json = false;                 // --json, with --check, --report or --find
   QString records;                   // --records: where the records are, for this run; empty for the setting
   QString unit;                      // --unit: the serial whose repair report --export writes
+  std::optional<std::string> watch;  // --watch: a log folder to follow, as bytes
+  QString watchPattern;              // --watch-pattern: a wildcard on the logs' names
+  bool newWindow = false;            // --new-window: a window of its own, not the one open
   QString error;                     // what was wrong, for Action::Error
   QString text;                      // what to print for Help, Version and Error
 };

@@ -1,5 +1,7 @@
 #include "app/HeadlessExport.h"
 
+#include "app/HeadlessRead.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFont>
@@ -27,22 +29,13 @@ namespace kelvo {
 int ExportHeadless(const CommandLine &cl) {
   // What to mark is read first: a wrong report is the caller's mistake,
   // told before any board is read.
-  QString text = cl.find;
-  if (cl.report) {
-    QByteArray bytes;
-    QString error;
-    if (ReadReportFile(*cl.report, bytes, error) != ReportRead::Read) {
-      std::fprintf(stderr, "kelvo: cannot read the report %s: %s\n",
-                   *cl.report == "-" ? "on standard input" : cl.report->c_str(), error.toLocal8Bit().constData());
-      return kExportMisuse;
-    }
-    // Read as a paste is: UTF-8, and what is not stays as replacement
-    // characters, which name nothing.
-    if (!text.isEmpty())
-      text += QLatin1Char('\n');
-    text += QString::fromUtf8(bytes);
+  TextToRead read;
+  std::string why;
+  if (!ReadTextToRead(cl, read, why)) {
+    std::fprintf(stderr, "kelvo: %s\n", why.c_str());
+    return kExportMisuse;
   }
-  const bool marking = cl.report || !cl.find.isEmpty();
+  const bool marking = cl.report || cl.findGiven;
 
   auto state = std::make_unique<BoardState>();
   SetDefaultPalette(*state);
@@ -81,16 +74,13 @@ int ExportHeadless(const CommandLine &cl) {
   std::vector<LegendEntry> rows;
   // The side asked for, else the one with most of what was found.
   SideStr side = cl.side == 'B' ? kBottom : kTop;
-  bool missing = false;
   if (marking) {
     session.SetIndex(std::make_shared<const FindIndex>(*state));
-    session.SetText(FindTextBytes(text));
+    session.SetText(read.text);
     session.MatchNow();
     state->Marks.Found = session.Groups();
     for (const FindSession::Line &line : session.Lines())
       rows.push_back({line.color, Latin1(line.text), line.color != 0});
-    for (const FindRow &row : session.Result().rows)
-      missing = missing || row.found.Empty();
     if (!cl.sideGiven && !session.Result().all.Empty())
       side = session.Index()->MostlyOn(session.Result().all, kTop);
   }
@@ -136,21 +126,24 @@ int ExportHeadless(const CommandLine &cl) {
     return cannotWrite(error);
   }
 
-  // What was written and what each row found, for a script's log.
+  // What was written and what each row found, for a script's log; with
+  // --json the reading as one JSON object instead of the rows.
   std::FILE *log = toOutput ? stderr : stdout;
   if (!toOutput)
-    std::fprintf(log, "%s\n", cl.exportPath.c_str());
-  for (const LegendEntry &row : rows) {
+    PrintPlainLine(log, QString::fromLocal8Bit(cl.exportPath.c_str()));
+  if (cl.json && marking) {
+    const QByteArray json = ReadingJson(FolderPath(folder), session);
+    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), log);
+  } else {
     // The report's words as plain text: no control character of theirs
     // reaches a terminal.
-    QString line = row.meaning;
-    for (QChar &c : line)
-      if (c.category() == QChar::Other_Control)
-        c = QLatin1Char('?');
-    std::fprintf(log, "%s\n", line.toLocal8Bit().constData());
+    for (const LegendEntry &row : rows)
+      PrintPlainLine(log, row.meaning);
   }
   std::fflush(log);
-  return missing ? kExportSomeMissing : kExportWritten;
+  if (!marking)
+    return kExportWritten;
+  return ReadingStatus(session.Result(), read.hasText);
 }
 
 } // namespace kelvo

@@ -13,6 +13,7 @@
 
 #include "app/BoardSession.h"
 #include "app/StatusFields.h"
+#include "app/TesterLink.h"
 #include "platform/AppInfo.h"
 #include "platform/Folders.h"
 #include "platform/UserSettings.h"
@@ -97,6 +98,9 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
   notes_ = new NotesController(state_, *canvas_, *finder_, this,
                                [this](const std::function<void()> &work) { RunCommand(work); });
   connect(session_, &BoardSession::BoardChanged, notes_, &NotesController::BoardChanged);
+  // One connection for design notes and units: where the records live
+  // applies to both.
+  finder_->SetRecords([this] { return notes_->Records(); }, [this] { return notes_->Board(); });
   connect(finder_, &FindController::MarkItem, notes_, [this](const NoteItem &item, NoteState noteState) {
     RunCommand([&] { notes_->MarkState(item, noteState); });
   });
@@ -106,7 +110,7 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
   connect(notes_, &NotesController::ReachChanged, statusFields_, &StatusFields::SetLasting);
   units_ = new UnitsController(*notes_, this, [this](const std::function<void()> &work) { RunCommand(work); });
   connect(units_, &UnitsController::UnitChosen, this,
-          [this](const std::string &serial) { RunCommand([&] { OpenUnitInFind(serial); }); });
+          [this](const std::string &serial) { RunCommand([&] { finder_->OpenUnit(serial); }); });
   lists_->SetOnPanelMade([this](ListsPanel &panel) {
     notes_->AddTab(panel);
     units_->AddTab(panel);
@@ -146,6 +150,7 @@ MainWindow::MainWindow(BoardState &state, std::string programFolder, QWidget *pa
   panels_.Register(
       QStringLiteral("lists"), [this] { return lists_->Panel() && lists_->Panel()->isVisible(); },
       [this] { lists_->Toggle(); });
+  link_ = new TesterLink(*this);
   BindCommands();
   LayOut();
 }
@@ -189,6 +194,7 @@ void MainWindow::BindCommands() {
   });
   c.Bind(C::RefreshNotes, [this] { notes_->Refresh(); });
   c.Bind(C::Records, [this] { ChooseRecordsLocation(); });
+  c.Bind(C::FollowLogFolder, [this] { link_->ChooseFolderToFollow(); });
   c.Bind(C::BoardUnit, [this] { ChooseBoardUnit(); });
 }
 
@@ -222,16 +228,10 @@ void MainWindow::ChooseRecordsLocation() {
   notes_->SetRecordsLocation(dialog.Location());
 }
 
-void MainWindow::OpenUnitInFind(const std::string &serial) {
-  // The find panel shows a unit's checklist; until it takes a unit, the
-  // panel opens and the status bar names the unit chosen.
-  finder_->OpenFind();
-  statusFields_->ShowMessage(QStringLiteral("Unit ") + QString::fromStdString(serial));
-}
-
 QtSurface &MainWindow::Surface() { return canvas_->Surface(); }
 QString MainWindow::StatusText(int field) const { return statusFields_->Text(field); }
 QString MainWindow::StatusMessage() const { return statusFields_->Message(); }
+void MainWindow::ShowMessage(const QString &text, int milliseconds) { statusFields_->ShowMessage(text, milliseconds); }
 QToolButton *MainWindow::Button(const QString &name) const { return toolStrip_->Button(name); }
 bool MainWindow::StartedUp() const { return session_->StartedUp(); }
 
@@ -300,6 +300,7 @@ void MainWindow::ScheduleStartUp() {
   QTimer::singleShot(0, this, [this] {
     RunCommand([this] {
       session_->StartUp();
+      link_->StartUp();
       // The panels open when the program last ended; the board keeps the keyboard.
       if (panels_.Restore())
         activateWindow();

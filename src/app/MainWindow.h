@@ -38,6 +38,7 @@ class PictureCommands;
 class ProbeSearchDialog;
 class QtSurface;
 class StatusFields;
+class TesterLink;
 class ToolStrip;
 class ViewModes;
 
@@ -70,6 +71,8 @@ public:
   NotesController &NotesOfBoard() { return *notes_; }
   UnitsController &Units() { return *units_; }
   ViewModes &Modes() { return *viewModes_; }
+  // The followed log folder and the socket of one window per user.
+  TesterLink &Link() { return *link_; }
   // Panels register here to be opened again at the next start.
   PanelMemory &Panels() { return panels_; }
   // The list of commands (F1), made at its first use; null before.
@@ -84,12 +87,11 @@ public:
   bool StartedUp() const;
   // The passing message of the status bar; empty when none shows.
   QString StatusMessage() const;
-  // A unit chosen in the Units tab: its checklist opens in the find panel.
-  void OpenUnitInFind(const std::string &serial);
   // The Records command: where notes and unit records are kept, chosen and
   // remembered.
   void ChooseRecordsLocation();
   void ChooseBoardUnit();
+  void ShowMessage(const QString &text, int milliseconds = 8000);
 
 protected:
   bool event(QEvent *e) override;
@@ -124,6 +126,7 @@ private:
   CommandMenu *menu_ = nullptr;
   PanelMemory panels_;
   HelpWindow *help_ = nullptr;
+  TesterLink *link_ = nullptr;
   bool started_ = false;
 };
 

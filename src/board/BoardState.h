@@ -29,6 +29,11 @@ struct MarkGroup {
   std::vector<std::uint32_t> pins;
   std::vector<std::uint32_t> nails;
   std::vector<std::uint32_t> boxes;
+  // A find row's number in its panel (from 1), shown beside its items so
+  // that colour is never the only cue; 0 for none. `finished` adds a tick:
+  // the unit's row is done.
+  std::uint32_t badge = 0;
+  bool finished = false;
   bool Empty() const { return pins.empty() && nails.empty() && boxes.empty(); }
 };
 

@@ -123,7 +123,7 @@ std::vector<Color> RowColors(const FindResult &result);
 // found something and is ticked (`ticked` a flag a row; a missing flag is
 // TickedByDefault), from the widest kind to the narrowest,
 // so that where a pin is found twice (its part's row and its own) the ring
-// of its own row shows.
+// of its own row shows. Each group's badge is its row's number, from 1.
 std::vector<MarkGroup> FoundGroups(const FindResult &result, const std::vector<Color> &colors,
                                    const std::vector<bool> &ticked);
 

@@ -109,7 +109,8 @@ std::vector<MarkGroup> FoundGroups(const FindResult &result, const std::vector<C
   std::vector<MarkGroup> groups;
   groups.reserve(drawn.size());
   for (std::size_t k : drawn)
-    groups.push_back({colors[k], rows[k].found.pins, rows[k].found.nails, rows[k].found.boxes});
+    groups.push_back(
+        {colors[k], rows[k].found.pins, rows[k].found.nails, rows[k].found.boxes, static_cast<std::uint32_t>(k + 1)});
   return groups;
 }
 

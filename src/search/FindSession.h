@@ -61,6 +61,9 @@ public:
   const FindIndex *ResultIndex() const { return resultIndex_.get(); }
   // True when the result is of the board the session matches against now.
   bool ResultIsCurrent() const { return resultIndex_ && resultIndex_ == index_; }
+  // True when the result is of the text held now, too: its offsets point
+  // into Text().
+  bool ResultIsOfText() const { return ResultIsCurrent() && delivered_ == generation_; }
   int Rows() const { return static_cast<int>(result_->rows.size()); }
 
   // A row's tick box (a new result keeps the ticks of rows that come again,

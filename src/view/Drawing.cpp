@@ -23,6 +23,76 @@ const char *RotationText(std::uint8_t rotation) {
   }
 }
 
+// A found box's frame: three pixels outside the box as the pass draws it.
+struct Frame {
+  std::int32_t left, top, right, bottom;
+};
+std::optional<Frame> FoundFrame(const BoardState &s, std::uint32_t i, std::int32_t m) {
+  if (i < 1 || i > s.PartCount || !(s.Parts[i].Side == s.CurSide))
+    return std::nullopt;
+  const PartBox &b = s.Parts[i];
+  const std::int32_t x1 = ToScreen(s, b.X1), x2 = ToScreen(s, b.X2), y1 = ToScreen(s, b.Y1), y2 = ToScreen(s, b.Y2);
+  const std::int32_t left = std::min(AddPixels(x1, -1), AddPixels(x2, m)),
+                     right = std::max(AddPixels(x1, -1), AddPixels(x2, m));
+  const std::int32_t top = std::min(AddPixels(y1, -std::int64_t{m} - 1), y2),
+                     bottom = std::max(AddPixels(y1, -std::int64_t{m} - 1), y2);
+  return Frame{AddPixels(left, -4), AddPixels(top, -4), AddPixels(right, 4), AddPixels(bottom, 4)};
+}
+
+// A badge: the row's number framed in its colour, its top-right corner at
+// (right, top), with a tick after the number when the row is finished.
+void Badge(DrawSurface &c, const MarkGroup &g, const std::string &number, std::int32_t right, std::int32_t top) {
+  const std::int32_t tick = g.finished ? 9 : 0;
+  const std::int32_t width = c.TextWidth(number) + 4 + tick;
+  const std::int32_t left = AddPixels(right, -std::int64_t{width});
+  c.Rectangle(left, top, right, AddPixels(top, kBadgeHeight));
+  c.TextOut(AddPixels(left, 2), AddPixels(top, 1), number);
+  if (g.finished) {
+    const std::int32_t x = AddPixels(right, -tick - 1), y = AddPixels(top, kBadgeHeight / 2);
+    c.MoveTo(x, y);
+    c.LineTo(AddPixels(x, 3), AddPixels(y, 3));
+    c.LineTo(AddPixels(x, 8), AddPixels(y, -4));
+  }
+}
+
+// Each found group's number beside its items: left of a ring, at a frame's
+// top-left corner. A row of hundreds of items is numbered at the first
+// kMostBadges of them: enough to tell, cheap to draw.
+void DrawBadges(const BoardState &s, DrawSurface &c, std::int32_t m) {
+  bool any = false;
+  for (const MarkGroup &g : s.Marks.Found)
+    any = any || g.badge != 0;
+  if (!any)
+    return;
+  c.SetPenWidth(1);
+  for (const MarkGroup &g : s.Marks.Found) {
+    if (g.badge == 0)
+      continue;
+    const std::string number = std::to_string(g.badge);
+    c.SetPenColor(g.color);
+    c.SetFontColor(g.color);
+    std::size_t drawn = 0;
+    auto beside = [&](const std::optional<Point> &at) {
+      if (at && drawn++ < kMostBadges)
+        Badge(c, g, number, AddPixels(at->x, -6), AddPixels(at->y, -std::int64_t{m} - 4));
+    };
+    // A part is numbered at its frame, not at each of its pins; where its
+    // box is not on this side, at its pins.
+    for (std::uint32_t i : g.boxes)
+      if (const std::optional<Frame> f = FoundFrame(s, i, m); f && drawn++ < kMostBadges)
+        Badge(c, g, number, AddPixels(f->left, -2), f->top);
+    if (drawn > 0)
+      continue;
+    for (std::uint32_t i : g.pins)
+      if (i >= 1 && i <= s.PinCount)
+        beside(MarkerCorner(s, s.Pins[i]));
+    for (std::uint32_t i : g.nails)
+      if (i >= 1 && i <= s.NailCount)
+        beside(MarkerCorner(s, s.Nails[i]));
+  }
+  c.SetPenWidth(2);
+}
+
 } // namespace
 
 const char *SideFieldText(const BoardState &s) { return s.CurSide == kTop ? "T/B: Top" : "T/B: Bottom"; }
@@ -121,7 +191,15 @@ void DrawOverlay(const BoardState &s, DrawSurface &c) {
   for (std::uint32_t i : s.Marks.TracedPins)
     if (i >= 1 && i <= s.PinCount)
       ring(MarkerCorner(s, s.Pins[i]), 7);
-  auto group = [&](const MarkGroup &g) {
+  // Frames first, then rings, then badges: a pin's ring stays on top of its
+  // part's frame, and a number on top of every ring.
+  auto frames = [&](const MarkGroup &g) {
+    c.SetPenColor(g.color);
+    for (std::uint32_t i : g.boxes)
+      if (const std::optional<Frame> f = FoundFrame(s, i, m))
+        c.Rectangle(f->left, f->top, f->right, f->bottom);
+  };
+  auto rings = [&](const MarkGroup &g) {
     c.SetPenColor(g.color);
     for (std::uint32_t i : g.pins)
       if (i >= 1 && i <= s.PinCount)
@@ -129,23 +207,16 @@ void DrawOverlay(const BoardState &s, DrawSurface &c) {
     for (std::uint32_t i : g.nails)
       if (i >= 1 && i <= s.NailCount)
         ring(MarkerCorner(s, s.Nails[i]), 4);
-    for (std::uint32_t i : g.boxes) {
-      if (i < 1 || i > s.PartCount || !(s.Parts[i].Side == s.CurSide))
-        continue;
-      const PartBox &b = s.Parts[i];
-      // Three pixels outside the box as the pass draws it.
-      const std::int32_t x1 = ToScreen(s, b.X1), x2 = ToScreen(s, b.X2), y1 = ToScreen(s, b.Y1), y2 = ToScreen(s, b.Y2);
-      const std::int32_t left = std::min(AddPixels(x1, -1), AddPixels(x2, m)),
-                         right = std::max(AddPixels(x1, -1), AddPixels(x2, m));
-      const std::int32_t top = std::min(AddPixels(y1, -std::int64_t{m} - 1), y2),
-                         bottom = std::max(AddPixels(y1, -std::int64_t{m} - 1), y2);
-      c.Rectangle(AddPixels(left, -4), AddPixels(top, -4), AddPixels(right, 4), AddPixels(bottom, 4));
-    }
   };
   for (const MarkGroup &g : s.Marks.Found)
-    group(g);
+    frames(g);
   if (!s.Marks.Chosen.Empty())
-    group(s.Marks.Chosen);
+    frames(s.Marks.Chosen);
+  for (const MarkGroup &g : s.Marks.Found)
+    rings(g);
+  if (!s.Marks.Chosen.Empty())
+    rings(s.Marks.Chosen);
+  DrawBadges(s, c, m);
   // A flag on a pole rising from the marker's top-right corner (a box's
   // top-right corner): a pennant to the right, clear of the marker. Drawn
   // with a one-pixel pen: thousands of flags stay within a redraw.

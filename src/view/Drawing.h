@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "board/BoardState.h"
 #include "view/DrawSurface.h"
@@ -56,10 +57,17 @@ inline constexpr Color kTracedColor = 0x00FFBF00; // R 0, G 191, B 255
 // A note's flag.
 inline constexpr Color kNoteFlagColor = 0x00FF50C8; // R 200, G 80, B 255
 
+// A find row's badge: its height in pixels, and the most items of one row
+// that carry it.
+inline constexpr std::int32_t kBadgeHeight = 15;
+inline constexpr std::size_t kMostBadges = 64;
+
 // The overlay of the viewed side over what the pass drew: a wider halo around
-// each traced pin; for each group of found items in turn, then the chosen
-// one, a ring around each pin and nail and a frame around each box in the
-// group's colour; and a small flag at the top right of each item with a note.
+// each traced pin; a frame around each box of the found groups in turn, then
+// of the chosen one, in the group's colour; then a ring around each of their
+// pins and nails in the same order, so that a pin's ring is never under its
+// part's frame; the number badge of each found group beside its items; and a
+// small flag at the top right of each item with a note.
 // DrawBoard ends with it when there is anything to mark, and then leaves the
 // pen as the pass does (width 2, the outline's red).
 void DrawOverlay(const BoardState &s, DrawSurface &surface);

@@ -434,8 +434,9 @@ TEST(Overlay, RingsTheFoundAndTracedItemsOfTheSideAndLeavesTheColourCodesAlone) 
 }
 
 // Each group in its own colour, in order, so that the later of two rings on
-// one item shows; the chosen item after them all.
-TEST(Overlay, EachGroupInItsColourInOrderThenTheChosenItem) {
+// one item shows; frames (the chosen part's too) before every ring, so that
+// no frame covers a ring.
+TEST(Overlay, FramesFirstThenEachGroupsRingsInOrderThenTheChosenItemsRings) {
   auto s = Board();
   s->Marks.Found.push_back({0x00010203, {1, 2}, {}, {}});
   s->Marks.Found.push_back({0x00040506, {2}, {1}, {}});
@@ -447,9 +448,10 @@ TEST(Overlay, EachGroupInItsColourInOrderThenTheChosenItem) {
   std::snprintf(chosen, sizeof chosen, "%06x", kChosenColor);
   // Pins U9.1 (100, 100) and U9.2 (120, 100), nail 163 (160, 140); U9's box
   // (90..170, 80..110) drawn at (89..190, 59..110), framed 4 pixels out.
-  EXPECT_EQ(shapes, (std::vector<std::string>{"Ellipse 96 104 124 76 010203 w2", "Ellipse 116 104 144 76 010203 w2",
-                                              "Ellipse 116 104 144 76 040506 w2", "Ellipse 156 144 184 116 040506 w2",
-                                              std::string("Rectangle 85 55 194 114 ") + chosen + " w2"}));
+  EXPECT_EQ(shapes,
+            (std::vector<std::string>{std::string("Rectangle 85 55 194 114 ") + chosen + " w2",
+                                      "Ellipse 96 104 124 76 010203 w2", "Ellipse 116 104 144 76 010203 w2",
+                                      "Ellipse 116 104 144 76 040506 w2", "Ellipse 156 144 184 116 040506 w2"}));
 }
 
 TEST(Overlay, NothingMarkedDrawsNothingMore) {

@@ -305,7 +305,7 @@ private slots:
   void theCheckRefusesOptionsItCannotGoWith_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("error");
-    QTest::newRow("--json alone") << QStringList{"--json"} << "--json goes with --check";
+    QTest::newRow("--json alone") << QStringList{"--json"} << "--json goes with --check, --report or --find";
     QTest::newRow("--check --export") << QStringList{"--check", "--export", "o.png"}
                                       << "--check and --export cannot go together";
     QTest::newRow("--check --last") << QStringList{"--check", "--last"}

@@ -156,10 +156,15 @@ private slots:
                                  << "one folder at most, not 2";
     QTest::newRow("--last and a folder") << QStringList{"--last", "a"} << int(A::Error) << QByteArray()
                                          << "--last and a folder cannot go together";
-    QTest::newRow("--side without --export") << QStringList{"--side", "B"} << int(A::Error) << QByteArray()
-                                             << "--side, --size, --report, --find and --fit go with --export";
-    QTest::newRow("--find without --export") << QStringList{"--find", "U1"} << int(A::Error) << QByteArray()
-                                             << "--side, --size, --report, --find and --fit go with --export";
+    QTest::newRow("--side without --export")
+        << QStringList{"--side", "B"} << int(A::Error) << QByteArray() << "--side, --size and --fit go with --export";
+    QTest::newRow("--find without --export, for the window")
+        << QStringList{"b", "--find", "U1"} << int(A::Run) << QByteArray("b") << "";
+    QTest::newRow("--watch-pattern without --watch") << QStringList{"--watch-pattern", "*.log"} << int(A::Error)
+                                                     << QByteArray() << "--watch-pattern goes with --watch";
+    QTest::newRow("--watch with --export")
+        << QStringList{"--export", "o.png", "--watch", "/logs"} << int(A::Error) << QByteArray()
+        << "--watch, --watch-pattern and --new-window go with the window, not with --export";
     QTest::newRow("--fit X") << QStringList{"--export", "o.png", "--fit", "X"} << int(A::Error) << QByteArray()
                              << "--fit takes found or board, not \"X\"";
     QTest::newRow("--report - to standard output")
@@ -229,7 +234,7 @@ private slots:
                    manual.contains(QStringLiteral(".BR ") + roff),
                qPrintable(QStringLiteral("--%1 has no entry in the manual page").arg(option)));
     }
-    for (const char *status : {"0", "1", "2", "3"})
+    for (const char *status : {"0", "1", "2", "3", "4"})
       QVERIFY2(manual.contains(QStringLiteral(".SH EXIT STATUS")) &&
                    manual.section(QStringLiteral(".SH EXIT STATUS"), 1).contains(QStringLiteral(".B ") + status),
                status);
@@ -352,6 +357,12 @@ private slots:
       while (!(writes.Count() > 0 && WaitsForEvents(p.processId())) && clock.elapsed() < 20000 &&
              p.state() == QProcess::Running)
         QTest::qWait(20);
+      // The load writes the last folder, then the recent ones: the file is
+      // done when it has stayed the same for a while.
+      for (std::string seen; identity() != seen && clock.elapsed() < 20000;) {
+        seen = identity();
+        QTest::qWait(200);
+      }
       p.terminate();
       QVERIFY(p.waitForFinished(10000));
       QVERIFY2(writes.Count() > 0, qPrintable(QStringLiteral("run %1 did not remember its folder").arg(run)));

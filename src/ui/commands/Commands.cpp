@@ -144,6 +144,7 @@ std::vector<Command> MakeTable() {
       {.id = C::Copy, .title = "Copy the picked item", .keys = {{Qt::Key_C, true}}},
       {.id = C::Note, .title = "Note on the picked item", .keys = {{Qt::Key_N, true}}, .needsBoard = true},
       {.id = C::RefreshNotes, .title = "Read the notes again", .keys = {{Qt::Key_F5, false}}, .needsBoard = true},
+      {.id = C::FollowLogFolder, .title = "Follow a log folder..."},
       {.id = C::Export, .title = "Save the picture (PNG, PDF or SVG)", .keys = {{Qt::Key_S, true}}, .needsBoard = true},
       {.id = C::Print, .title = "Print, with a preview", .keys = {{Qt::Key_P, true}}, .needsBoard = true},
       {.id = C::Version,

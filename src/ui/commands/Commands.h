@@ -56,6 +56,7 @@ enum class CommandId : int {
   BottomFromBelow,
   Records,
   BoardUnit,
+  FollowLogFolder,
   // What the pointer does; the list of commands tells them.
   Pick,
   QuickMove,

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QTimer>
 #include <algorithm>
 #include <numeric>
 
@@ -13,6 +14,7 @@
 #include "ui/commands/Commands.h"
 #include "ui/panels/Docking.h"
 #include "ui/panels/find/FindPanel.h"
+#include "ui/panels/find/UnitChecklist.h"
 #include "view/Drawing.h"
 #include "view/Mapping.h"
 #include "view/Panes.h"
@@ -42,8 +44,17 @@ void FindController::BoardChanged() {
   state_.Marks.Found.clear();
   state_.Marks.Chosen = {};
   state_.Marks.TracedPins.clear();
-  if (panel_)
+  // Another board is another unit.
+  if (checklist_) {
+    QString why;
+    checklist_->SetUnit(QString(), why);
+  }
+  logPending_ = false;
+  if (panel_) {
     panel_->SetIndex(Index());
+    panel_->SetUnit(QString());
+    panel_->SetUnitRows({}, QString());
+  }
 }
 
 void FindController::MakePanel() {
@@ -72,6 +83,14 @@ void FindController::MakePanel() {
     if (const std::optional<NoteItem> item = NoteItemOf(session_.Result().rows[static_cast<std::size_t>(row)]))
       emit MarkItem(*item, noteState);
   });
+  connect(panel_, &FindPanel::Pasted, this, [this] { logPending_ = true; });
+  connect(panel_, &FindPanel::UnitChanged, this, guarded([this](const QString &serial) { SetUnit(serial); }));
+  connect(panel_, &FindPanel::Read, this, guarded([this] {
+            TakeUnitTest();
+            ShowUnit();
+          }));
+  connect(panel_, &FindPanel::RowStateChosen, this,
+          guarded([this](int row, RowState state, const QString &note) { ChooseRowState(row, state, note); }));
   panel_->SetIndex(Index());
   DockBesideBoard(dockHost_, panel_);
 }
@@ -90,15 +109,68 @@ void FindController::OpenFind(bool focus) {
     TakeFound(); // its rings come back
 }
 
+// The log goes into the panel and the keyboard stays on the board: the
+// board's keys (z, p, b, the digits) keep working and never edit the log; a
+// click in the entry is how one edits it.
 void FindController::PasteIntoFind() {
-  OpenFind();
+  OpenFind(false);
+  logPending_ = true;
   panel_->SetText(QGuiApplication::clipboard()->text());
+}
+
+void FindController::ShowLog(const QString &text, const QString &source) {
+  OpenFind(false); // the keyboard stays where the technician has it
+  panel_->SetText(text);
+  // A file's name may hold a line break or any other control character.
+  QString shown = source;
+  for (QChar &c : shown)
+    if (c.category() == QChar::Other_Control)
+      c = QLatin1Char('?');
+  const QString title = shown.isEmpty() ? QStringLiteral("Find") : QStringLiteral("Find \u2014 ") + shown;
+  panel_->setWindowTitle(title);
+  // A new log came: the title blinks a few times so that the eye goes there.
+  auto *flash = new QTimer(panel_);
+  flash->setInterval(150);
+  connect(flash, &QTimer::timeout, panel_, [panel = panel_, flash, title, blinks = 0]() mutable {
+    ++blinks;
+    panel->setWindowTitle(blinks % 2 ? QStringLiteral("\u25B6 ") + title + QStringLiteral(" \u25C0") : title);
+    if (blinks >= 6) {
+      flash->stop();
+      flash->deleteLater();
+    }
+  });
+  flash->start();
+  // The first found row is gone to once this text's match is in; a newer
+  // text (another log, the user typing) drops the wish.
+  const std::string expected = session_.Text();
+  auto waiting = std::make_shared<QMetaObject::Connection>();
+  auto arrived = [this, expected, waiting] {
+    if (session_.Text() != expected) {
+      disconnect(*waiting);
+      return;
+    }
+    if (session_.Matching() || !session_.ResultIsCurrent())
+      return;
+    disconnect(*waiting);
+    guard_([this] {
+      const int row = session_.Step(-1, 1);
+      if (row >= 0)
+        GoToFoundRow(row);
+    });
+  };
+  *waiting = connect(panel_, &FindPanel::MarksChanged, this, arrived);
 }
 
 void FindController::TakeFound() {
   state_.Marks.Found.clear();
   if (panel_ && panel_->IsOpen())
     state_.Marks.Found = session_.Groups();
+  // A row the unit has done with wears a tick on its badge.
+  if (checklist_ && !checklist_->Serial().isEmpty() && session_.ResultIsCurrent())
+    for (MarkGroup &g : state_.Marks.Found)
+      if (g.badge >= 1 && g.badge <= static_cast<std::uint32_t>(session_.Rows()))
+        if (const UnitRow *r = checklist_->RowFor(session_.Result().rows[g.badge - 1]))
+          g.finished = r->state != RowState::Open;
   canvas_.View().Draw(true);
 }
 

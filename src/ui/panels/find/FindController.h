@@ -15,6 +15,7 @@
 
 #include "board/BoardState.h"
 #include "notes/NotesStore.h"
+#include "notes/UnitRecords.h"
 #include "paper/PrintPage.h"
 #include "search/FindSession.h"
 #include "ui/commands/Guard.h"
@@ -30,7 +31,10 @@ class BoardCanvas;
 class Commands;
 class FindIndex;
 class FindPanel;
+class UnitChecklist;
+class RecordsDatabase;
 struct FindRow;
+struct UnitRow;
 
 class FindController : public QObject {
   Q_OBJECT
@@ -45,7 +49,15 @@ public:
   // Opens the panel, its previous text and rings back; with `focus` the
   // entry takes the keyboard, its text all selected.
   void OpenFind(bool focus = true);
+  // Ctrl+V on the board: the panel opened with the clipboard's text, the
+  // keyboard left on the board.
   void PasteIntoFind();
+  // A tester's log handed in from outside (a followed folder, another
+  // process): the panel opens with `text` as a paste would put it, the
+  // keyboard stays where it was, `source` (the file's name and time) shows
+  // in the panel's title, which flashes briefly, and once the text is
+  // matched the first found row is gone to.
+  void ShowLog(const QString &text, const QString &source);
   // Ctrl+click at a board pixel: the net of the pin there traced, or on
   // empty board the trace cleared.
   void TraceAt(QPoint at);
@@ -81,9 +93,24 @@ public:
   // What is found: the text, its rows, their ticks and colours.
   const FindSession &Session() const { return session_; }
 
+  // The unit records: the notes' connection and the board's identity, asked
+  // for at first use. Without them no unit is kept.
+  void SetRecords(std::function<std::shared_ptr<RecordsDatabase>()> database, std::function<QString()> board);
+  // The unit of that serial on the bench: its rows, their states and its
+  // last log back in the panel (the Units tab's choice).
+  void OpenUnit(const std::string &serial);
+  // The unit on the bench; empty for none.
+  QString UnitSerial() const;
+  const UnitChecklist *Checklist() const { return checklist_; }
+  // Asked when another station changed a row since it was read: true to
+  // write mine over theirs, false to keep theirs. A box unless set.
+  void SetConflictQuestion(std::function<bool(const UnitRow &theirs)> ask) { askOverwrite_ = std::move(ask); }
+
 signals:
   // A found row's item to be noted as checked or repaired.
   void MarkItem(const NoteItem &item, NoteState state);
+  // The unit on the bench changed (empty: none).
+  void UnitChanged(QString serial);
 
 private:
   void MakePanel();
@@ -92,6 +119,10 @@ private:
   void GoToItems(const FindRow &row, Color ring);
   void Trace(const std::string &net, const std::optional<ItemRef> &clicked);
   std::optional<NoteItem> NoteItemOf(const FindRow &row) const;
+  void SetUnit(const QString &serial);
+  void TakeUnitTest();
+  void ShowUnit();
+  void ChooseRowState(int row, RowState state, const QString &note);
 
   BoardState &state_;
   BoardCanvas &canvas_;
@@ -100,6 +131,9 @@ private:
   FindSession session_; // declared before the panel that shows it
   FindPanel *panel_ = nullptr;
   std::shared_ptr<const FindIndex> index_;
+  UnitChecklist *checklist_ = nullptr;
+  std::function<bool(const UnitRow &theirs)> askOverwrite_;
+  bool logPending_ = false; // a pasted log not yet added to its unit's record
 };
 
 } // namespace kelvo

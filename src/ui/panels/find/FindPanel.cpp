@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -28,6 +29,8 @@
 #include <utility>
 
 #include "render/QtSurface.h"
+#include "ui/panels/find/ChecklistBar.h"
+#include "ui/panels/find/EntryTint.h"
 #include "view/Drawing.h"
 
 namespace kelvo {
@@ -124,6 +127,23 @@ FindPanel::FindPanel(FindSession &session, QWidget *parent)
   shortenedNote_->setWordWrap(true);
   shortenedNote_->hide();
 
+  tint_ = new EntryTint(entry_, session_);
+  summary_ = new QLabel(inside);
+  summary_->setObjectName(QStringLiteral("findSummary"));
+  summary_->setTextFormat(Qt::PlainText);
+  summary_->setWordWrap(true);
+  summary_->hide();
+  unit_ = new QLineEdit(inside);
+  unit_->setObjectName(QStringLiteral("unitField"));
+  unit_->setPlaceholderText(QStringLiteral("serial number, read from the log or typed"));
+  unit_->setMaxLength(200);
+  unit_->setClearButtonEnabled(true);
+  auto *unitRow = new QHBoxLayout;
+  auto *unitLabel = new QLabel(QStringLiteral("&Unit:"), inside);
+  unitLabel->setBuddy(unit_);
+  unitRow->addWidget(unitLabel);
+  unitRow->addWidget(unit_, 1);
+
   model_ = new FindResultsModel(session_, this);
   list_ = new QTreeView(inside);
   list_->setObjectName(QStringLiteral("findResults"));
@@ -177,8 +197,17 @@ FindPanel::FindPanel(FindSession &session, QWidget *parent)
   clear_ = new QPushButton(QStringLiteral("C&lear"), inside);
   clear_->setObjectName(QStringLiteral("clearButton"));
 
+  checklist_ = new ChecklistBar(inside);
+  checklist_->setObjectName(QStringLiteral("unitChecklist"));
+  checklist_->hide();
+  connect(checklist_, &ChecklistBar::RowChanged, this, [this](RowState state, const QString &note) {
+    if (CurrentRow() >= 0)
+      emit RowStateChosen(CurrentRow(), state, note);
+  });
+
   auto *marks = new QHBoxLayout;
-  marks->addWidget(new QLabel(QStringLiteral("Mark:"), inside));
+  markLabel_ = new QLabel(QStringLiteral("Mark:"), inside);
+  marks->addWidget(markLabel_);
   marks->addWidget(checked_);
   marks->addWidget(repaired_);
   marks->addStretch();
@@ -191,8 +220,11 @@ FindPanel::FindPanel(FindSession &session, QWidget *parent)
   layout->addWidget(prompt);
   layout->addWidget(entry_);
   layout->addWidget(shortenedNote_);
+  layout->addWidget(summary_);
+  layout->addLayout(unitRow);
   layout->addWidget(list_, 1);
   layout->addLayout(marks);
+  layout->addWidget(checklist_);
   layout->addWidget(trace_);
   layout->addWidget(traceList_);
   layout->addLayout(buttons);
@@ -214,6 +246,11 @@ FindPanel::FindPanel(FindSession &session, QWidget *parent)
   connect(checked_, &QPushButton::clicked, this, [this] { emit MarkRequested(CurrentRow(), NoteState::Checked); });
   connect(repaired_, &QPushButton::clicked, this, [this] { emit MarkRequested(CurrentRow(), NoteState::Repaired); });
   connect(entry_, &QPlainTextEdit::textChanged, this, &FindPanel::MatchSoon);
+  connect(unit_, &QLineEdit::textEdited, this, [this] { unitTyped_ = true; });
+  connect(unit_, &QLineEdit::editingFinished, this, [this] {
+    if (unitTyped_)
+      emit UnitChanged(Unit());
+  });
   connect(list_, &QTreeView::clicked, this, [this](const QModelIndex &index) {
     // A click on a tick box ticks it; it goes nowhere.
     if (!std::exchange(tickClicked_, false))
@@ -278,7 +315,39 @@ void FindPanel::SetText(const QString &text) {
     const QSignalBlocker quiet(entry_);
     entry_->setPlainText(shortened ? ShortenLongLines(text) : text);
   }
+  // A new log names its own unit.
+  unitTyped_ = false;
+  tint_->Update(false);
   MatchSoon();
+}
+
+QString FindPanel::Summary() const { return summary_->isVisible() ? summary_->text() : QString(); }
+
+QString FindPanel::Unit() const { return unit_->text().trimmed(); }
+
+void FindPanel::SetUnit(const QString &serial) {
+  unitTyped_ = true; // chosen, as typed: a reading does not replace it
+  if (unit_->text() != serial)
+    unit_->setText(serial);
+}
+
+// A reading came: its rows, the tints of its words, its summary and the
+// serial it read (unless the user typed one).
+void FindPanel::TakeReading() {
+  model_->Reset();
+  tint_->Update(!Shortened());
+  const FindResult &result = session_.Result();
+  const QString summary = SummaryLine(result.counts);
+  summary_->setText(summary);
+  summary_->setVisible(!summary.isEmpty());
+  if (!unitTyped_) {
+    const QString serial = result.serial ? ShownSerial(*result.serial) : QString();
+    if (serial != unit_->text()) {
+      unit_->setText(serial);
+      emit UnitChanged(Unit());
+    }
+  }
+  emit Read();
 }
 
 QString FindPanel::Text() const { return Shortened() ? full_ : entry_->toPlainText(); }
@@ -295,6 +364,7 @@ void FindPanel::Paste(const QString &text) {
   const QTextDocument *doc = entry_->document();
   const qsizetype around =
       doc->findBlock(cursor.selectionStart()).length() + doc->findBlock(cursor.selectionEnd()).length();
+  emit Pasted();
   if (LongestLine(text) + around <= kLongestShownLine) {
     entry_->insertPlainText(text);
     return;
@@ -321,8 +391,16 @@ void FindPanel::SetTicked(int row, bool ticked) {
 int FindPanel::CurrentRow() const { return model_->RowOf(list_->currentIndex()); }
 
 void FindPanel::Step(int by) {
-  const int row = session_.Step(CurrentRow(), by);
-  if (row < 0)
+  int row = session_.Step(CurrentRow(), by);
+  // With a unit, to the next row still open: the work left.
+  auto open = [this](int r) {
+    const UnitRow *u = unitRow_(r);
+    return u && u->state == RowState::Open;
+  };
+  if (unitRow_)
+    for (int k = 0; row >= 0 && !open(row) && k < session_.Rows(); ++k)
+      row = session_.Step(row, by);
+  if (row < 0 || (unitRow_ && !open(row)))
     return;
   list_->setCurrentIndex(model_->index(row, 0));
   list_->scrollTo(model_->index(row, 0));
@@ -356,6 +434,26 @@ void FindPanel::UpdateMarkButtons() {
   const bool markable = session_.Markable(CurrentRow());
   checked_->setEnabled(markable);
   repaired_->setEnabled(markable);
+  checklist_->ShowRow(unitRow_ ? unitRow_(CurrentRow()) : nullptr);
+}
+
+void FindPanel::SetUnitRows(std::function<const UnitRow *(int row)> rowOf, const QString &progress) {
+  unitRow_ = std::move(rowOf);
+  const bool unit = static_cast<bool>(unitRow_);
+  // With a unit, its rows' states are what is marked; design notes stay
+  // on Ctrl+N.
+  for (QWidget *w : std::initializer_list<QWidget *>{markLabel_, checked_, repaired_})
+    w->setVisible(!unit);
+  checklist_->setVisible(unit);
+  checklist_->SetProgress(progress);
+  model_->SetRowNote(unit ? [this](int row) {
+    const UnitRow *r = unitRow_ ? unitRow_(row) : nullptr;
+    if (!r)
+      return QString();
+    return r->isNew ? QStringLiteral("new \u00B7 ") + RowStateName(r->state) : RowStateName(r->state);
+  }
+                          : std::function<QString(int)>());
+  UpdateMarkButtons();
 }
 
 void FindPanel::Choose(const QModelIndex &index) {
@@ -423,7 +521,7 @@ void FindPanel::StartMatch() {
           if (!self)
             return;
           if (session->Deliver(match.generation, match.index, result)) {
-            self->model_->Reset();
+            self->TakeReading();
             emit self->MarksChanged();
           }
           self->StartMatch();

@@ -35,18 +35,24 @@
 
 #include "board/BoardState.h"
 #include "notes/NotesStore.h"
+#include "notes/UnitRecords.h"
 #include "platform/EightBitText.h"
 #include "search/Find.h"
 #include "search/FindSession.h"
 #include "ui/panels/find/FindRowsModel.h"
 
 class QLabel;
+class QLineEdit;
 class QMimeData;
 class QPushButton;
 class QTableView;
 class QTreeView;
 
 namespace kelvo {
+
+class ChecklistBar;
+class EntryTint;
+struct UnitRow;
 
 // Lines up to this many characters are shown as they are.
 inline constexpr qsizetype kLongestShownLine = 2000;
@@ -100,6 +106,24 @@ public:
   void SetTrace(const QString &line, std::vector<TraceRow> rows);
   QString TraceText() const;
 
+  // The words of the entry tinted by their rows; what a tooltip says there.
+  const EntryTint &Tint() const { return *tint_; }
+  // The summary under the entry: "2 failures · 3 found · 1 passed".
+  QString Summary() const;
+
+  // The unit on the bench: the serial read from the log, unless the user
+  // typed another into the Unit field (kept until the next paste).
+  QString Unit() const;
+  void SetUnit(const QString &serial);
+
+  // The unit's checklist: `rowOf` gives a found row's row of the unit's
+  // record (null for none), `progress` says how far it has got. While set,
+  // the rows say their state, F3 steps to open rows only, and the state
+  // choice stands where the buttons that note the design are; none (an
+  // empty function) takes it away.
+  void SetUnitRows(std::function<const UnitRow *(int row)> rowOf, const QString &progress);
+  ChecklistBar &Checklist() const { return *checklist_; }
+
   // What the session found last, as the rows show it.
   const FindResult &Result() const { return session_.Result(); }
   // True while a match of the entry is still under way.
@@ -133,6 +157,15 @@ signals:
   void Closed();
   // A found row to be noted as checked or repaired.
   void MarkRequested(int row, NoteState state);
+  // The Unit field changed: by the user's typing, or by a log that names a
+  // serial.
+  void UnitChanged(const QString &serial);
+  // A new reading of the entry was taken (the rows are of it).
+  void Read();
+  // Text was pasted into the entry: a log, maybe of the unit.
+  void Pasted();
+  // The unit's row of a found row given a state and a note.
+  void RowStateChosen(int row, RowState state, const QString &note);
 
 protected:
   void closeEvent(QCloseEvent *e) override;
@@ -145,16 +178,23 @@ private:
   void StartMatch();
   void Choose(const QModelIndex &index);
   void UpdateMarkButtons();
+  void TakeReading();
 
   FindSession &session_;
 
   FindEntry *entry_ = nullptr;
   QLabel *shortenedNote_ = nullptr;
+  QLabel *summary_ = nullptr;
+  QLineEdit *unit_ = nullptr;
+  EntryTint *tint_ = nullptr;
+  ChecklistBar *checklist_ = nullptr;
+  std::function<const UnitRow *(int row)> unitRow_;
   QTreeView *list_ = nullptr;
   FindResultsModel *model_ = nullptr;
   QLabel *trace_ = nullptr;
   QTableView *traceList_ = nullptr;
   TraceRowsModel *traceModel_ = nullptr;
+  QLabel *markLabel_ = nullptr;
   QPushButton *checked_ = nullptr;
   QPushButton *repaired_ = nullptr;
   QPushButton *show_ = nullptr;
@@ -163,6 +203,7 @@ private:
   QString full_; // the whole text while the entry shows it shortened; null otherwise
   bool open_ = false;
   bool tickClicked_ = false; // the press in the list ticked a box rather than chose a row
+  bool unitTyped_ = false;   // the Unit field holds what the user typed, not the log's serial
 };
 
 } // namespace kelvo

@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QStringList>
+#include <algorithm>
 #include <map>
 
 #include "render/QtSurface.h"
@@ -37,11 +39,40 @@ QString ShownName(const std::string &bytes) {
   return QString::fromLatin1(bytes.data(), kLongest) + QChar(0x2026);
 }
 
+QString ShownSerial(const std::string &bytes) {
+  QString serial = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(std::min<std::size_t>(bytes.size(), 200)));
+  for (QChar &c : serial)
+    if (c.category() == QChar::Other_Control)
+      c = QLatin1Char('?');
+  return serial;
+}
+
+QString SummaryLine(const FindCounts &c) {
+  QStringList parts;
+  auto add = [&parts](std::size_t n, const char *one, const char *many) {
+    if (n > 0)
+      parts << QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
+  };
+  add(c.failures, "failure", "failures");
+  add(c.found, "found", "found");
+  add(c.passed, "passed", "passed");
+  add(c.notOnBoard, "not on this board", "not on this board");
+  add(c.context, "context", "context");
+  add(c.unread, "word unread", "words unread");
+  return parts.join(QStringLiteral(" \u00B7 "));
+}
+
 // ---------------------------------------------------------------- rows
 
 void FindResultsModel::Reset() {
   beginResetModel();
   endResetModel();
+}
+
+void FindResultsModel::SetRowNote(std::function<QString(int row)> note) {
+  note_ = std::move(note);
+  if (Rows() > 0)
+    emit dataChanged(index(0, 2), index(Rows() - 1, 2), {Qt::DisplayRole});
 }
 
 int FindResultsModel::Rows() const { return session_.Rows(); }
@@ -116,7 +147,15 @@ QVariant FindResultsModel::data(const QModelIndex &index, int role) const {
       return QString::fromLatin1(KindName(r.kind));
     if (!session_.ResultIndex())
       return QString();
-    return ShownName(session_.ResultIndex()->Describe(r));
+    // A passed row says so: it is listed, not ringed until ticked.
+    {
+      QString found = ShownName(session_.ResultIndex()->Describe(r));
+      if (r.state == FindState::Passed)
+        found += QStringLiteral(" \u00B7 passed");
+      if (const QString note = note_ ? note_(index.row()) : QString(); !note.isEmpty())
+        found += QStringLiteral(" \u00B7 ") + note;
+      return found;
+    }
   case Qt::CheckStateRole:
     return c == 0 ? QVariant(session_.Ticked(index.row()) ? Qt::Checked : Qt::Unchecked) : QVariant();
   case Qt::DecorationRole:
@@ -125,6 +164,8 @@ QVariant FindResultsModel::data(const QModelIndex &index, int role) const {
   case Qt::ToolTipRole:
     if (r.context)
       return QStringLiteral("A net named in a longer text: tick it to ring its pins");
+    if (r.state == FindState::Passed)
+      return QStringLiteral("Named only on lines that passed: tick it to ring it");
     return QVariant();
   default:
     return {};

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,15 @@ namespace kelvo {
 // A name from the files or the text as a cell shows it: 8-bit characters as
 // Latin-1, a word of megabytes cut short so that it stays one row.
 QString ShownName(const std::string &bytes);
+
+// A serial read from a log as the Unit field shows it: 8-bit characters as
+// Latin-1, control characters as '?'.
+QString ShownSerial(const std::string &bytes);
+
+// What a reading found, in one line: "2 failures · 3 found · 1 passed · 1 not
+// on this board · 1 context · 12 unread", the numbers that are not zero only;
+// empty when all are.
+QString SummaryLine(const FindCounts &counts);
 
 // A pin of the traced net, as its row shows it.
 struct TraceRow {
@@ -38,6 +48,9 @@ public:
 
   // The session has a new result: the rows are shown anew.
   void Reset();
+  // What a row's last column adds after what it found (the unit's state of
+  // it: "new · open"); none for an empty function. Shown at once.
+  void SetRowNote(std::function<QString(int row)> note);
   // The result row at a top-level index; -1 for the other words and theirs.
   int RowOf(const QModelIndex &index) const;
   int Rows() const; // result rows
@@ -56,6 +69,7 @@ signals:
 
 private:
   FindSession &session_;
+  std::function<QString(int row)> note_;
 };
 
 // The pins of the traced net: "U9.42", its probe, its side.

@@ -23,6 +23,7 @@
 
 #include "board/BoardState.h"
 #include "notes/NotesStore.h"
+#include "notes/RecordsDatabase.h"
 #include "search/Find.h"
 #include "ui/commands/Guard.h"
 #include "view/Pointer.h"
