@@ -187,12 +187,22 @@ awk -v start_ms="$(start_or_empty "$work/startup.txt")" -v rss_mb="$(rss_mb "$wo
     print "|---|---|---|---|"
     for (i = 1; i <= n; ++i) {
       b = order[i]
+      if (b ~ /^BM_RawFloor/)
+        continue # its rows come with the pass it is the floor of
       if (b ~ /^BM_DrawBoard(3840x2160|1920x1080Ratio2)?$/) {
         size = substr(b, length("BM_DrawBoard") + 1)
         upto("drawing pass (" b ")", t[b], 16, "ms")
         ratio = t[b] / t["BM_ReferencePass" size]
         row("drawing pass / reference pass" (size == "" ? "" : " at " size), sprintf("1/%.1f", 1 / ratio),
             "at most 1/7", ratio <= 1 / 7)
+        floor = "BM_RawFloor" (size == "" ? "1920x1080" : size)
+        if (floor in t) {
+          ratio = t[b] / t[floor]
+          row("drawing pass / raw floor at " (size == "" ? "1920x1080" : size), sprintf("%.2f", ratio), "<= 2.0",
+              ratio <= 2.0)
+          row("raw floor: clear, then each item from its sprite, no painter (" floor ")", sprintf("%.3g ms", t[floor]),
+              "yardstick", "")
+        }
       } else if (b ~ /^BM_DrawBoardFirstPass/) {
         row("first drawing pass of a fresh surface (" b ")", sprintf("%.3g ms", t[b]), "within start-up", "")
       } else if (b ~ /^BM_ReferencePass/) {
