@@ -23,6 +23,8 @@
 // line "stall_ms T command C event E receiver R" for each event over a second,
 // then "growth_after_warmup_kb G": the largest rise of R over any later round
 // against the end of the second, negative when every later round ended lower;
+// "largest_round_rise_kb D": the largest rise of R from one round to the next
+// after the warm-up (a step that a level end would hide);
 // and "slowest_event_ms T command C event E receiver R" over the whole run.
 #include <QApplication>
 #include <QClipboard>
@@ -261,7 +263,7 @@ int main(int argc, char **argv) {
     return find ? find->findChild<QPlainTextEdit *>(QStringLiteral("findEntry")) : nullptr;
   };
 
-  long warm = 0, worst = std::numeric_limits<long>::min();
+  long warm = 0, worst = std::numeric_limits<long>::min(), previous = 0, steepest = std::numeric_limits<long>::min();
   for (int round = 1; round <= rounds; ++round) {
     for (int n = 0; n < perRound; ++n) {
       const unsigned command = rng() % 13;
@@ -368,10 +370,14 @@ int main(int argc, char **argv) {
     std::fflush(stdout);
     if (round == kWarmUpRounds)
       warm = rss;
-    else if (round > kWarmUpRounds)
+    else if (round > kWarmUpRounds) {
       worst = std::max(worst, rss - warm);
+      steepest = std::max(steepest, rss - previous);
+    }
+    previous = rss;
   }
   std::printf("growth_after_warmup_kb %ld\n", worst);
+  std::printf("largest_round_rise_kb %ld\n", steepest);
   std::printf("slowest_event_ms %.1f %s\n", static_cast<double>(clock.Slowest().ns) / 1e6,
               qPrintable(EventClock::Describe(clock.Slowest())));
   for (const std::string &made : {folder, config, data, pictures})

@@ -6,10 +6,15 @@
 #
 # KELVO_BENCH_REPETITIONS (default 5) sets how often each benchmark and the
 # start-up run. The start-up runs the real program in its own Xvfb server.
+# KELVO_BENCH_PARTS (default "bench startup export long_use peer") runs only
+# the parts named; KELVO_BENCH_FILTER passes a --benchmark_filter to the
+# benchmarks.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-/tmp/kelvo-bench}"
 reps="${KELVO_BENCH_REPETITIONS:-5}"
+parts=" ${KELVO_BENCH_PARTS:-bench startup export long_use peer} "
+want() { [[ "$parts" == *" $1 "* ]]; }
 
 for tool in cmake ninja Xvfb /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "bench/run.sh needs $tool" >&2; exit 1; }
@@ -17,7 +22,9 @@ done
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVO_BUILD_BENCH=ON -DKELVO_BUILD_TESTS=OFF \
   >/dev/null
-cmake --build "$build" --target kelvo_bench first_picture long_use kelvo make_demo_board -j2 >/dev/null
+cmake --build "$build" --target kelvo kelvo_bench first_picture long_use make_demo_board make_peer_gerber -j2 \
+  >/dev/null
+kelvo="$build/src/kelvo"
 
 work="$(mktemp -d)"
 # What the program remembers between runs (the last folder, the recent boards,
@@ -34,15 +41,19 @@ trap cleanup EXIT
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 
 # --- benchmarks: one line per aggregate, the median is what counts
-"$build/bench/kelvo_bench" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
-  --benchmark_color=false >"$work/bench.txt" 2>"$work/bench.err" || { cat "$work/bench.err" >&2; exit 1; }
+: >"$work/bench.txt"
+if want bench; then
+  "$build/bench/kelvo_bench" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
+    --benchmark_filter="${KELVO_BENCH_FILTER:-.}" --benchmark_color=false >"$work/bench.txt" 2>"$work/bench.err" ||
+    { cat "$work/bench.err" >&2; exit 1; }
+fi
 
 # --- start-up: the program beside a full board, in a screen of its own: a
 # 1920 x 1080 one, a 3840 x 2160 one at device pixel ratio 1, and the same
 # at ratio 2 (QT_SCALE_FACTOR=2: the window 1920 x 1080 logical pixels, its
 # picture 3840 x 2160 device pixels)
 mkdir "$work/program"
-cp "$build/kelvo" "$work/program/"
+cp "$kelvo" "$work/program/"
 "$build/make_demo_board" "$work/program" --full
 # start_xvfb WIDTHxHEIGHT: a fresh server in xvfb_pid, its display in display
 start_xvfb() {
@@ -70,19 +81,26 @@ startup() {
       { cat "$work/startup.err" >&2; exit 1; }
   done
 }
-start_xvfb 1920x1080
-startup "$work/startup.txt"
-start_xvfb 3840x2160
-startup "$work/startup4k.txt"
-startup "$work/startup4k2.txt" QT_SCALE_FACTOR=2
+: >"$work/startup.txt"
+: >"$work/startup4k.txt"
+: >"$work/startup4k2.txt"
+if want startup; then
+  start_xvfb 1920x1080
+  startup "$work/startup.txt"
+  start_xvfb 3840x2160
+  startup "$work/startup4k.txt"
+  startup "$work/startup4k2.txt" QT_SCALE_FACTOR=2
+fi
 
 # --- headless export: the program started with --export and no display, to
 # its end with the file written
 : >"$work/export.txt"
-for _ in $(seq "$reps"); do
+: >"$work/report.txt"
+export_peak_kb=""
+want export && for _ in $(seq "$reps"); do
   rm -f "$work/export.png"
   t0=$(date +%s%N)
-  env -u DISPLAY XDG_RUNTIME_DIR="$work" "$build/kelvo" --export "$work/export.png" "$work/program" \
+  env -u DISPLAY XDG_RUNTIME_DIR="$work" "$kelvo" --export "$work/export.png" "$work/program" \
     >/dev/null 2>>"$work/export.err" || { cat "$work/export.err" >&2; exit 1; }
   t1=$(date +%s%N)
   [[ -s "$work/export.png" ]] || { echo "--export wrote no picture" >&2; exit 1; }
@@ -94,12 +112,11 @@ done
 awk 'BEGIN { for (i = 1; i <= 10000; ++i)
   printf "STEP %05d  U%d.%d  measured %d.%02dK  limit 10K +/-5%%  %s\n", i, i % 400 + 1, i % 40 + 1, i % 97, i % 100,
     i % 3 ? "PASS" : "FAIL" }' >"$work/log.txt"
-: >"$work/report.txt"
-for _ in $(seq "$reps"); do
+want export && for _ in $(seq "$reps"); do
   rm -f "$work/report.png"
   t0=$(date +%s%N)
   status=0
-  env -u DISPLAY XDG_RUNTIME_DIR="$work" "$build/kelvo" --report "$work/log.txt" --export "$work/report.png" \
+  env -u DISPLAY XDG_RUNTIME_DIR="$work" "$kelvo" --report "$work/log.txt" --export "$work/report.png" \
     "$work/program" >"$work/report.out" 2>>"$work/export.err" || status=$?
   t1=$(date +%s%N)
   # 3: written, with some rows not on the board
@@ -131,31 +148,47 @@ wait "$window_pid" 2>/dev/null || true
 
 # --- the headless export at its largest, both sides: its peak resident
 # memory (one picture of 16384 x 16384 is 1 GiB; at most two are alive)
-env -u DISPLAY XDG_RUNTIME_DIR="$work" /usr/bin/time -o "$work/export_peak.txt" -f "%M" "$build/kelvo" --export \
-  "$work/big.png" --size 16384x16384 --side both "$work/program" >/dev/null 2>>"$work/export.err" ||
-  { cat "$work/export.err" >&2; exit 1; }
-export_peak_kb=$(tail -n1 "$work/export_peak.txt")
-rm -f "$work/big.png"
+if want export; then
+  env -u DISPLAY XDG_RUNTIME_DIR="$work" /usr/bin/time -o "$work/export_peak.txt" -f "%M" "$kelvo" --export \
+    "$work/big.png" --size 16384x16384 --side both "$work/program" >/dev/null 2>>"$work/export.err" ||
+    { cat "$work/export.err" >&2; exit 1; }
+  export_peak_kb=$(tail -n1 "$work/export_peak.txt")
+  rm -f "$work/big.png"
+fi
 
 # --- long use: rounds of 20,000 random commands on the real window; the
 # growth after the first two (warm-up) rounds is what counts
-"$build/bench/long_use" "${KELVO_LONG_USE_ROUNDS:-4}" 20000 >"$work/long_use.txt" 2>/dev/null ||
-  { echo "long_use failed" >&2; exit 1; }
+: >"$work/long_use.txt"
+if want long_use; then
+  "$build/bench/long_use" "${KELVO_LONG_USE_ROUNDS:-10}" "${KELVO_LONG_USE_COMMANDS:-20000}" \
+    >"$work/long_use.txt" 2>/dev/null || { echo "long_use failed" >&2; exit 1; }
+fi
 growth_kb=$(awk '$1 == "growth_after_warmup_kb" { print $2 }' "$work/long_use.txt")
+rise_kb=$(awk '$1 == "largest_round_rise_kb" { print $2 }' "$work/long_use.txt")
 slowest_ms=$(awk '$1 == "slowest_event_ms" { print $2 }' "$work/long_use.txt")
 slowest_what=$(awk '$1 == "slowest_event_ms" { $1 = ""; $2 = ""; sub(/^ +/, ""); print }' "$work/long_use.txt")
+
+# --- the peer yardstick: kelvo --export against gerbv on the same side (peer.sh)
+: >"$work/peer.txt"
+if want peer; then
+  KELVO_PEER_PAIRS="${KELVO_PEER_PAIRS:-11}" "$root/bench/peer.sh" "$build" >"$work/peer.txt" 2>"$work/peer.err" ||
+    { cat "$work/peer.err" >&2; exit 1; }
+fi
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 start_ms() { awk '$1 == "first_picture_ms" { print $2 }' "$1" | median; }
 rss_mb() { awk '$1 == "resident_kb" { print $2 / 1024 }' "$1" | median; }
 export_ms=$(median <"$work/export.txt")
+[[ -s "$work/export.txt" ]] || export_ms=""
 report_ms=$(median <"$work/report.txt")
-handover_ms=$(median <"$work/handover.txt")
+handover_ms=""
+[[ -s "$work/handover.txt" ]] && handover_ms=$(median <"$work/handover.txt")
+start_or_empty() { [[ -s "$1" ]] && start_ms "$1" || true; }
 
-awk -v start_ms="$(start_ms "$work/startup.txt")" -v rss_mb="$(rss_mb "$work/startup.txt")" \
+awk -v start_ms="$(start_or_empty "$work/startup.txt")" -v rss_mb="$(rss_mb "$work/startup.txt")" \
   -v start4k_ms="$(start_ms "$work/startup4k.txt")" -v rss4k_mb="$(rss_mb "$work/startup4k.txt")" \
   -v start4k2_ms="$(start_ms "$work/startup4k2.txt")" -v rss4k2_mb="$(rss_mb "$work/startup4k2.txt")" \
-  -v growth_kb="$growth_kb" -v slowest_ms="$slowest_ms" -v slowest_what="$slowest_what" \
+  -v growth_kb="$growth_kb" -v rise_kb="$rise_kb" -v slowest_ms="$slowest_ms" -v slowest_what="$slowest_what" \
   -v export_ms="$export_ms" -v export_peak_kb="$export_peak_kb" -v report_ms="$report_ms" -v handover_ms="$handover_ms" '
   function ms(v, unit) { return unit == "ns" ? v / 1e6 : unit == "us" ? v / 1e3 : unit == "s" ? v * 1e3 : v }
   function row(name, value, goal, met) { printf "| %s | %s | %s | %s |\n", name, value, goal, met == "" ? "-" : met ? "yes" : "NO" }
@@ -177,12 +210,22 @@ awk -v start_ms="$(start_ms "$work/startup.txt")" -v rss_mb="$(rss_mb "$work/sta
     print "|---|---|---|---|"
     for (i = 1; i <= n; ++i) {
       b = order[i]
+      if (b ~ /^BM_RawFloor/)
+        continue # its rows come with the pass it is the floor of
       if (b ~ /^BM_DrawBoard(3840x2160|1920x1080Ratio2)?$/) {
         size = substr(b, length("BM_DrawBoard") + 1)
         upto("drawing pass (" b ")", t[b], 16, "ms")
         ratio = t[b] / t["BM_ReferencePass" size]
         row("drawing pass / reference pass" (size == "" ? "" : " at " size), sprintf("1/%.1f", 1 / ratio),
             "at most 1/7", ratio <= 1 / 7)
+        floor = "BM_RawFloor" (size == "" ? "1920x1080" : size)
+        if (floor in t) {
+          ratio = t[b] / t[floor]
+          row("drawing pass / raw floor at " (size == "" ? "1920x1080" : size), sprintf("%.2f", ratio), "<= 2.0",
+              ratio <= 2.0)
+          row("raw floor: clear, then each item from its sprite, no painter (" floor ")", sprintf("%.3g ms", t[floor]),
+              "yardstick", "")
+        }
       } else if (b ~ /^BM_DrawBoardFirstPass/) {
         row("first drawing pass of a fresh surface (" b ")", sprintf("%.3g ms", t[b]), "within start-up", "")
       } else if (b ~ /^BM_ReferencePass/) {
@@ -258,19 +301,27 @@ awk -v start_ms="$(start_ms "$work/startup.txt")" -v rss_mb="$(rss_mb "$work/sta
         upto("view command with redraw (" b ")", t[b], 16, "ms")
       }
     }
+    if (start_ms != "") {
     upto("program start to first picture of a full board (first_picture)", start_ms, 500, "ms")
     upto("resident memory of the program, full board shown (first_picture)", rss_mb, 80, "MB")
     upto("program start to first picture, 3840 x 2160 screen (first_picture)", start4k_ms, 500, "ms")
     upto("resident memory of the program, full board shown at 3840 x 2160 (first_picture)", rss4k_mb, 150, "MB")
     upto("program start to first picture, 3840 x 2160 screen at ratio 2 (first_picture)", start4k2_ms, 500, "ms")
     upto("resident memory of the program, full board shown at 3840 x 2160, ratio 2 (first_picture)", rss4k2_mb, 150, "MB")
+    }
+    if (export_ms != "") {
     upto("kelvo --export of a full board, process start to picture written", export_ms, 1000, "ms")
     upto("kelvo --report of a 10,000-line log --export PNG, process start to picture written", report_ms, 1500, "ms")
     upto("kelvo BOARD --report of a 10,000-line log handed to the window open, start to exit", handover_ms, 200, "ms")
     upto("peak memory of kelvo --export --size 16384x16384 --side both (1 GiB a picture)", export_peak_kb / 1048576, 2.5, "GiB")
-    upto("resident memory growth over 20,000 random commands after warm-up (long_use)", growth_kb / 1024, 2, "MiB")
-    row("long use: slowest event (ms), " slowest_what, sprintf("%.0f", slowest_ms), "<= 1000", slowest_ms <= 1000)
+    }
+    if (growth_kb != "") {
+      row("long use: growth after warm-up (KiB)", growth_kb, "<= 256", growth_kb <= 256)
+      row("long use: largest round-to-round rise (KiB)", rise_kb, "<= 256", rise_kb <= 256)
+      row("long use: slowest event (ms), " slowest_what, sprintf("%.0f", slowest_ms), "<= 1000", slowest_ms <= 1000)
+    }
   }' "$work/bench.txt"
+cat "$work/peer.txt"
 
 echo
 cpu="$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"

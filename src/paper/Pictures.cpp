@@ -308,6 +308,10 @@ bool EncodePng(const QImage &image, QByteArray &png, QString &error) {
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "png");
+  // zlib's fastest level: a board picture is mostly one dark colour, which the
+  // fastest level packs almost as well, while the default level took most of
+  // a headless export's time.
+  writer.setQuality(80);
   if (!writer.write(image)) {
     error = writer.errorString();
     return false;

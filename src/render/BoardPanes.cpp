@@ -26,6 +26,11 @@ BoardPanes::BoardPanes(BoardState &state, QtSurface &window)
 }
 
 void BoardPanes::SetTwoSides(bool on) {
+  // The panes' passes are what prune their caches; while the two-side view is
+  // off none run, so what they kept would be held for nothing.
+  if (twoSides_ && !on)
+    for (QtSurface &pane : panes_)
+      pane.DropCaches();
   twoSides_ = on;
   Resize(client_);
 }

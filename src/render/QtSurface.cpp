@@ -29,6 +29,7 @@ void QtSurface::SetFont(const QFont &font) {
   widths_.clear();
   baselineDrop_ = QFontMetrics(font_).ascent() - QFontMetricsF(font_).ascent();
   texts_.clear();
+  textBytes_ = 0;
   if (painter_)
     painter_->setFont(font_);
 }
@@ -111,6 +112,7 @@ void QtSurface::SetDevicePixelRatio(double ratio) {
   stamps_.SetRatio(ratio);
   // Labels are laid out for the painter's scale.
   texts_.clear();
+  textBytes_ = 0;
   const QSize device = device::ImageSize(QSize(width_, height_), ratio_);
   image_ = QImage(device, QImage::Format_RGB32);
   image_.setDevicePixelRatio(ratio_);
@@ -244,21 +246,48 @@ void QtSurface::TextOut(std::int32_t x, std::int32_t y, std::string_view text) {
   // font. The layout keeps its baseline to 1/64 of a device pixel; a nudge of
   // half that rounds a baseline that falls half-way between two device rows
   // as drawText rounds it.
+  const QPointF at(x, y + baselineDrop_ + 1 / (32 * ratio_));
   auto it = texts_.find(text);
   if (it == texts_.end()) {
-    if (texts_.size() >= 16384)
-      texts_.clear();
     // Names are 8-bit characters as stored in the files.
     QStaticText st(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
     st.setTextFormat(Qt::PlainText);
     st.prepare(QTransform::fromScale(ratio_, ratio_), font_);
+    if (texts_.size() >= 16384 || textBytes_ + LabelBytes(text.size()) > kLabelBudgetBytes) {
+      DropUnusedLabels();
+      // Still full of this pass's labels: this one is drawn and not kept.
+      if (texts_.size() >= 16384 || textBytes_ + LabelBytes(text.size()) > kLabelBudgetBytes) {
+        p.drawStaticText(at, st);
+        return;
+      }
+    }
     it = texts_.emplace(std::string(text), Label{std::move(st), 0}).first;
+    textBytes_ += LabelBytes(text.size());
   }
   if (it->second.lastPass != pass_) {
     it->second.lastPass = pass_;
     ++labelsThisPass_;
   }
-  p.drawStaticText(QPointF(x, y + baselineDrop_ + 1 / (32 * ratio_)), it->second.text);
+  p.drawStaticText(at, it->second.text);
+}
+
+void QtSurface::DropUnusedLabels() {
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (it->second.lastPass + 1 < pass_) {
+      textBytes_ -= LabelBytes(it->first.size());
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void QtSurface::DropCaches() {
+  texts_ = {}; // the buckets too
+  textBytes_ = 0;
+  labelsThisPass_ = labelsLastPass_ = 0;
+  widths_ = {};
+  stamps_.Clear();
 }
 
 std::int32_t QtSurface::TextWidth(std::string_view text) const {
@@ -282,10 +311,8 @@ void QtSurface::Erase() {
   labelsLastPass_ = labelsThisPass_;
   labelsThisPass_ = 0;
   ++pass_;
-  if (texts_.size() > 2 * labelsLastPass_ + 256) {
-    for (auto it = texts_.begin(); it != texts_.end();)
-      it = it->second.lastPass + 1 < pass_ ? texts_.erase(it) : std::next(it);
-  }
+  if (texts_.size() > 2 * labelsLastPass_ + 256)
+    DropUnusedLabels();
 }
 
 void QtSurface::SetStatusText(int field, std::string_view text) {

@@ -79,6 +79,18 @@ public:
 
   // How many outlines were copied from stamps rather than painted.
   std::uint64_t StampedShapes() const { return stamped_; }
+
+  // Lets the kept label layouts, text widths and stamps go: for a surface not
+  // shown (a pane while the two-side view is off), whose own passes, which
+  // would prune them, do not run. They are made again as they are drawn.
+  void DropCaches();
+  // What the kept label layouts hold, estimated (see LabelBytes).
+  std::size_t LabelCacheBytes() const { return textBytes_; }
+  std::size_t StampCacheBytes() const { return stamps_.Bytes(); }
+  // Past this the labels not drawn in this pass or the one before go at
+  // once, and if that is not enough new labels are laid out for the moment
+  // and not kept.
+  static constexpr std::size_t kLabelBudgetBytes = 2 * 1024 * 1024;
   // What the surface keeps between passes: laid-out labels and stamps.
   std::size_t KeptLabels() const { return texts_.size(); }
   std::size_t KeptStamps() const { return stamps_.Size(); }
@@ -119,6 +131,13 @@ private:
     std::uint32_t lastPass = 0;
   };
   std::unordered_map<std::string, Label, TextHash, std::equal_to<>> texts_;
+  std::size_t textBytes_ = 0;
+  // A kept label's share of memory: the map's node and key, and the layout,
+  // about its glyph indexes and positions and Qt's per-layout bookkeeping.
+  static std::size_t LabelBytes(std::size_t textSize) {
+    return sizeof(std::string) + sizeof(Label) + 3 * sizeof(void *) + textSize + 256 + 48 * textSize;
+  }
+  void DropUnusedLabels();
   std::uint32_t pass_ = 1;
   std::size_t labelsThisPass_ = 0;
   std::size_t labelsLastPass_ = 0;

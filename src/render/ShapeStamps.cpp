@@ -46,10 +46,7 @@ void ShapeStamps::SetRatio(double ratio) {
   if (ratio == ratio_)
     return;
   ratio_ = ratio;
-  entries_.clear();
-  last_ = nullptr;
-  onBlack_ = QImage();
-  onWhite_ = QImage();
+  Clear();
   stamping_ = false;
   num_ = den_ = 1;
   for (std::int64_t den : {1, 2, 4, 8}) {
@@ -77,11 +74,15 @@ const ShapeStamps::Stamp *ShapeStamps::Find(StampShape shape, std::int64_t left,
   }
   auto it = entries_.find(key);
   if (it == entries_.end()) {
-    if (entries_.size() >= kMaxEntries) {
-      entries_.clear();
-      last_ = nullptr;
+    if (entries_.size() >= kMaxEntries || bytes_ >= kBudgetBytes) {
+      DropUnused();
+      // Still full of what this pass uses: the painter draws the newcomer
+      // rather than the cache starting afresh on every new size.
+      if (entries_.size() >= kMaxEntries || bytes_ >= kBudgetBytes)
+        return nullptr;
     }
     it = entries_.emplace(key, Entry{}).first;
+    bytes_ += EntryBytes(it->second);
     // At a ratio that is not a whole number the painter's ellipse moves by a
     // pixel here and there with where it lands (its curves go through
     // products that round), so an ellipse is stamped from its first sighting:
@@ -97,6 +98,8 @@ const ShapeStamps::Stamp *ShapeStamps::Find(StampShape shape, std::int64_t left,
   if (!e.built) {
     e.built = true;
     e.usable = Build(shape, width, height, penWidth, phaseX, phaseY, e.stamp);
+    e.stamp.runs.shrink_to_fit();
+    bytes_ += e.stamp.runs.capacity() * sizeof(Run);
   }
   lastKey_ = key;
   last_ = &e;
@@ -109,9 +112,37 @@ void ShapeStamps::NewPass() {
   ++pass_;
   if (entries_.size() <= 2 * usedLastPass_ + 256)
     return;
-  for (auto it = entries_.begin(); it != entries_.end();)
-    it = it->second.lastPass + 1 < pass_ ? entries_.erase(it) : std::next(it);
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.lastPass + 1 < pass_) {
+      bytes_ -= EntryBytes(it->second);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   last_ = nullptr;
+}
+
+// Over the count or the budget within a pass: what this pass and the one
+// before did not use goes.
+void ShapeStamps::DropUnused() {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.lastPass + 1 < pass_) {
+      bytes_ -= EntryBytes(it->second);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  last_ = nullptr;
+}
+
+void ShapeStamps::Clear() {
+  entries_ = {}; // the buckets too
+  bytes_ = 0;
+  last_ = nullptr;
+  onBlack_ = QImage();
+  onWhite_ = QImage();
 }
 
 // Draws the outline white on black and black on white: a pixel the pen covers

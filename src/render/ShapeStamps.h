@@ -82,7 +82,17 @@ public:
   // through many sizes over a long session leaves no trail behind.
   void NewPass();
 
+  // Lets every stamp and the scratch pictures go (a surface no longer shown).
+  void Clear();
+
   std::size_t Size() const { return entries_.size(); }
+  // What the stamps hold, roughly: the runs and the map's nodes.
+  std::size_t Bytes() const { return bytes_; }
+
+  // Past this (or kMaxEntries), sizes not asked for in this pass or the one
+  // before go at once; if that is not enough, new sizes are left to the
+  // painter until a pass lets some go.
+  static constexpr std::size_t kBudgetBytes = 512 * 1024;
 
 private:
   struct Entry {
@@ -103,12 +113,18 @@ private:
            static_cast<std::uint64_t>(width) << 10 | static_cast<std::uint64_t>(height);
   }
   bool Build(StampShape shape, int width, int height, int penWidth, int phaseX, int phaseY, Stamp &out);
+  static std::size_t EntryBytes(const Entry &e) {
+    // A node of the map: the pair, two links and the cached hash.
+    return sizeof(std::uint64_t) + sizeof(Entry) + 3 * sizeof(void *) + e.stamp.runs.capacity() * sizeof(Run);
+  }
+  void DropUnused();
 
   // The ratio as num_ / den_, den_ one of 1, 2, 4, 8, when it has stamps.
   double ratio_ = 1;
   std::int64_t num_ = 1, den_ = 1;
   bool stamping_ = true;
   std::unordered_map<std::uint64_t, Entry> entries_;
+  std::size_t bytes_ = 0;
   std::uint64_t lastKey_ = 0;
   Entry *last_ = nullptr;
   std::uint32_t pass_ = 1;

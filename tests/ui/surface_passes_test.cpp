@@ -146,6 +146,45 @@ private slots:
     QVERIFY(surface.StampedShapes() > 0);
   }
 
+  // Within one pass nothing is old enough to go: a pass of many long labels
+  // and many box sizes must still not take the caches past their budgets,
+  // and what is past them is drawn all the same. A surface no longer shown
+  // lets everything go.
+  void oneLongPassStaysWithinTheBudgetsAndDroppingEmptiesTheCaches() {
+    QtSurface surface;
+    surface.SetFont(WindowFont());
+    surface.Resize(QSize(800, 600));
+    surface.SetBrushStyle(BrushStyle::Clear);
+    surface.SetPenWidth(1);
+    surface.SetPenColor(0x0000FF);
+    surface.SetFontColor(0x00FFFF);
+    surface.Erase();
+    const std::string padding(60, 'W');
+    for (int i = 0; i < 3000; ++i) {
+      surface.TextOut(10, 20 + i % 500, padding + std::to_string(i));
+      const int w = 60 + i % 60, h = 60 + i / 60 % 60;
+      surface.Rectangle(100, 100, 100 + w, 100 + h);
+      surface.Rectangle(300, 300, 300 + w, 300 + h);
+    }
+    QVERIFY2(surface.LabelCacheBytes() <= QtSurface::kLabelBudgetBytes,
+             qPrintable(QString::number(surface.LabelCacheBytes())));
+    QVERIFY2(surface.StampCacheBytes() <= ShapeStamps::kBudgetBytes + 64 * 1024,
+             qPrintable(QString::number(surface.StampCacheBytes())));
+    QVERIFY(surface.KeptLabels() > 0 && surface.KeptLabels() < 3000);
+    // A label past the budget, where no other is, is on the picture anyway.
+    surface.TextOut(10, 560, padding);
+    const QImage picture = surface.Image();
+    bool drawn = false;
+    for (int x = 10; x < 400 && !drawn; ++x)
+      for (int y = 555; y < 590 && !drawn; ++y)
+        drawn = picture.pixelColor(x, y) == QColor(Qt::yellow);
+    QVERIFY(drawn);
+    surface.DropCaches();
+    QCOMPARE(surface.KeptLabels(), std::size_t{0});
+    QCOMPARE(surface.KeptStamps(), std::size_t{0});
+    QCOMPARE(surface.LabelCacheBytes(), std::size_t{0});
+  }
+
   void aCopyOfThePictureKeepsItsPixelsWhileDrawingGoesOn() {
     QtSurface surface;
     surface.SetFont(WindowFont());

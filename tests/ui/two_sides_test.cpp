@@ -14,6 +14,7 @@
 #include "UiTestSupport.h"
 #include "app/MainWindow.h"
 #include "board/BoardFiles.h"
+#include "render/QtSurface.h"
 #include "support/TempDir.h"
 #include "ui/commands/HelpWindow.h"
 #include "ui/panels/find/FindPanel.h"
@@ -291,6 +292,21 @@ private slots:
     QCOMPARE(shown().pixelColor(canvas + QPoint(5, 20)), white);
     ToggleWithKeys();
     QCOMPARE(kelvo::test::Count(shown(), white), 0);
+  }
+
+  // The panes' own passes prune what they keep; while the view is off none
+  // run, so leaving it must let their label layouts and stamps go.
+  void leavingLetsThePanesKeepNothing() {
+    Start();
+    ToggleWithKeys();
+    QVERIFY(form->Canvas().View().TwoSides());
+    auto &pane = dynamic_cast<QtSurface &>(form->Canvas().View().SurfaceFor(kBottom));
+    QVERIFY(&pane != &dynamic_cast<QtSurface &>(form->Canvas().View().SurfaceFor(kTop)));
+    QVERIFY(pane.KeptStamps() + pane.KeptLabels() > 0);
+    ToggleWithKeys();
+    QVERIFY(!form->Canvas().View().TwoSides());
+    QCOMPARE(pane.KeptStamps() + pane.KeptLabels(), std::size_t{0});
+    QCOMPARE(pane.LabelCacheBytes() + pane.StampCacheBytes(), std::size_t{0});
   }
 
   void theBottomSideStaysCurrentThroughTheToggle() {
