@@ -16,7 +16,7 @@ if ! command -v gerbv >/dev/null; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends gerbv >/dev/null ||
     { echo "peer.sh: gerbv is missing and apt-get could not install it" >&2; exit 1; }
 fi
-kelvo="$build/src/kelvo"
+kelvo="$build/kelvo"
 for tool in "$kelvo" "$build/make_demo_board" "$build/bench/make_peer_gerber" /usr/bin/time; do
   [[ -x "$tool" ]] || { echo "peer.sh needs $tool" >&2; exit 1; }
 done

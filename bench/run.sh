@@ -24,7 +24,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVO_BUILD_B
   >/dev/null
 cmake --build "$build" --target kelvo kelvo_bench first_picture long_use make_demo_board make_peer_gerber -j2 \
   >/dev/null
-kelvo="$build/src/kelvo"
+kelvo="$build/kelvo"
 
 work="$(mktemp -d)"
 # What the program remembers between runs (the last folder, the recent boards,

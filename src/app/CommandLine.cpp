@@ -54,9 +54,10 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
                      "on the board, 4 when the report names nothing at all or holds no text. Without --export or "
                      "--json: show it in the window already open (see --new-window)."),
       QStringLiteral("FILE"));
-  const QCommandLineOption find(QStringLiteral("find"),
-                                QStringLiteral("With --export, --json or for the open window: read TEXT as --report does."),
-                                QStringLiteral("TEXT"));
+  const QCommandLineOption find(
+      QStringLiteral("find"),
+      QStringLiteral("With --export, --json or for the open window: read TEXT as --report does."),
+      QStringLiteral("TEXT"));
   const QCommandLineOption fit(QStringLiteral("fit"),
                                QStringLiteral("With --export: fit what was found (the default) or the whole board."),
                                QStringLiteral("found|board"));
@@ -119,8 +120,8 @@ CommandLine ParseCommandLine(int argc, const char *const *argv) {
     return fail(parser.errorText());
   // An option that takes one value given twice is a mistake, not a choice
   // of the last: a script that asks for two things must not get one.
-  for (const QCommandLineOption *once : {&exportTo, &side, &size, &report, &find, &fit, &records, &unit, &watch,
-                                         &watchPattern}) {
+  for (const QCommandLineOption *once :
+       {&exportTo, &side, &size, &report, &find, &fit, &records, &unit, &watch, &watchPattern}) {
     const QString name = once->names().front();
     if (parser.values(name).size() > 1)
       return fail(

@@ -308,6 +308,9 @@ if start_app --e2e; then
       (( (box[1] + box[3]) / 2 - (41 + (height - 62) / 2) <= 3 && (41 + (height - 62) / 2) - (box[1] + box[3]) / 2 <= 3 )) &&
       (( box[2] < width - 300 ))'
   snap && cp "$work/snap.png" "$shots/find-f3.png"
+  # The paste left the keyboard on the board, where Esc asks to exit: into
+  # the panel first (Ctrl+F), then Esc there.
+  key ctrl+f
   key Escape
   check "Esc in the panel closes it and takes its rings off the board" \
     poll 5 eval 'snap && [[ $(count_left_of $((width - 320)) $PINK) -eq 0 ]] && ! box_shown "^Confirm$"'

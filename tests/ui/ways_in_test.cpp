@@ -357,12 +357,6 @@ private slots:
       while (!(writes.Count() > 0 && WaitsForEvents(p.processId())) && clock.elapsed() < 20000 &&
              p.state() == QProcess::Running)
         QTest::qWait(20);
-      // The load writes the last folder, then the recent ones: the file is
-      // done when it has stayed the same for a while.
-      for (std::string seen; identity() != seen && clock.elapsed() < 20000;) {
-        seen = identity();
-        QTest::qWait(200);
-      }
       p.terminate();
       QVERIFY(p.waitForFinished(10000));
       QVERIFY2(writes.Count() > 0, qPrintable(QStringLiteral("run %1 did not remember its folder").arg(run)));
