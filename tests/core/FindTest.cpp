@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -363,7 +364,17 @@ INSTANTIATE_TEST_SUITE_P(Rows, RowPickTest,
                                            PickCase{"U9.42", "T", ItemRef{true, 4}},
                                            PickCase{"U9.42", "B", std::nullopt}, PickCase{"U9", "T", ItemRef{true, 1}},
                                            PickCase{"U9", "B", std::nullopt}, PickCase{"R12", "B", ItemRef{true, 5}},
-                                           PickCase{"GND", "B", std::nullopt}));
+                                           PickCase{"GND", "B", std::nullopt}),
+                         // "#163 on T" as "Hash163OnT": letters and digits only.
+                         [](const auto &info) {
+                           std::string name = info.param.word[0] == '#' ? "Hash" + std::string(info.param.word + 1)
+                                                                        : std::string(info.param.word);
+                           name += std::string("On") + info.param.side;
+                           for (char &ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch)))
+                               ch = '_';
+                           return name;
+                         });
 
 // A list's row is one item by its own name, whatever else that name could be
 // taken for ("VCC" is a part and a net; "163" a probe and a net).

@@ -25,6 +25,7 @@
 #include <QThreadPool>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -158,8 +159,11 @@ FindPanel::FindPanel(FindSession &session, QWidget *parent)
   list_->setUniformRowHeights(true);
   list_->setExpandsOnDoubleClick(true);
   list_->header()->setStretchLastSection(true);
+  // The item and its kind as wide as they need, the rest for what was found
+  // (cut short where the panel is narrow, whole in its tooltip).
+  list_->header()->setSectionResizeMode(0, QHeaderView::Interactive);
+  list_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   list_->setColumnWidth(0, 130);
-  list_->setColumnWidth(1, 44);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   list_->installEventFilter(this);
   list_->viewport()->installEventFilter(this);
@@ -258,7 +262,13 @@ FindPanel::FindPanel(FindSession &session, QWidget *parent)
   });
   connect(list_, &QTreeView::activated, this, &FindPanel::Choose);
   connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateMarkButtons(); });
-  connect(model_, &QAbstractItemModel::modelReset, this, [this] { UpdateMarkButtons(); });
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+    UpdateMarkButtons();
+    // The item's column fits its longest item, up to a third of the list,
+    // so that "Found" keeps the most room.
+    list_->resizeColumnToContents(0);
+    list_->setColumnWidth(0, std::clamp(list_->columnWidth(0), 60, std::max(60, list_->viewport()->width() / 3)));
+  });
   connect(model_, &FindResultsModel::TicksChanged, this, [this] {
     tickClicked_ = true;
     emit MarksChanged();

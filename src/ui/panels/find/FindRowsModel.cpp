@@ -162,6 +162,11 @@ QVariant FindResultsModel::data(const QModelIndex &index, int role) const {
     return c == 0 && session_.RowColor(index.row()) != 0 ? QVariant(Swatch(session_.RowColor(index.row())))
                                                          : QVariant();
   case Qt::ToolTipRole:
+    // A cell cut short by its column says itself whole.
+    if (c == 0 && r.written.size() > 20)
+      return ShownName(r.written);
+    if (c == 2 && session_.ResultIndex())
+      return ShownName(session_.ResultIndex()->Describe(r));
     if (r.context)
       return QStringLiteral("A net named in a longer text: tick it to ring its pins");
     if (r.state == FindState::Passed)
