@@ -264,10 +264,10 @@ FindPanel::FindPanel(FindSession &session, QWidget *parent)
   connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateMarkButtons(); });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] {
     UpdateMarkButtons();
-    // The item's column fits its longest item, up to a third of the list,
-    // so that "Found" keeps the most room.
+    // The item's column fits its longest item (never narrower than it
+    // starts), up to a third of the list, so that "Found" keeps the most room.
     list_->resizeColumnToContents(0);
-    list_->setColumnWidth(0, std::clamp(list_->columnWidth(0), 60, std::max(60, list_->viewport()->width() / 3)));
+    list_->setColumnWidth(0, std::clamp(list_->columnWidth(0), 130, std::max(130, list_->viewport()->width() / 3)));
   });
   connect(model_, &FindResultsModel::TicksChanged, this, [this] {
     tickClicked_ = true;
