@@ -29,8 +29,8 @@ template <typename Each> void SpansIn(const std::vector<TextSpan> &list, int fro
 } // namespace
 
 EntryTint::EntryTint(QPlainTextEdit *entry, const FindSession &session)
-    : QObject(entry), entry_(entry), session_(session) {
-  entry_->viewport()->installEventFilter(this);
+    : QObject(entry), entry_(entry), viewport_(entry->viewport()), session_(session) {
+  viewport_->installEventFilter(this);
   connect(entry_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { TintInSight(); });
   connect(entry_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { TintInSight(); });
   // Typing: the tints in sight move with their words (the selections' cursors
@@ -105,7 +105,7 @@ QString EntryTint::ToolTipAt(int position) const {
 }
 
 bool EntryTint::eventFilter(QObject *watched, QEvent *e) {
-  if (watched == entry_->viewport()) {
+  if (watched == viewport_) {
     if (e->type() == QEvent::Resize)
       TintInSight();
     if (e->type() == QEvent::ToolTip) {

@@ -43,6 +43,9 @@ private:
   void TintInSight();
 
   QPlainTextEdit *entry_;
+  // Kept apart: the entry is no scroll area any more while it is being
+  // destroyed, and its viewport still sends events then.
+  QWidget *viewport_;
   const FindSession &session_;
   bool on_ = false;
 };

@@ -306,7 +306,9 @@ FindPanel::FindPanel(FindSession &session, QWidget *parent)
   UpdateMarkButtons();
 }
 
-FindPanel::~FindPanel() = default;
+// The tints go before the entry they watch starts to go: its viewport still
+// sends events while the entry is half destroyed.
+FindPanel::~FindPanel() { delete tint_; }
 
 void FindPanel::SetIndex(std::shared_ptr<const FindIndex> index) {
   session_.SetIndex(std::move(index));
