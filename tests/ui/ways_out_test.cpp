@@ -1,6 +1,7 @@
 // Pictures out: Ctrl+S, print to a PDF, and the headless --export.
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPrinter>
@@ -160,7 +161,12 @@ private slots:
       auto *dialog = qobject_cast<QFileDialog *>(w);
       QVERIFY(dialog);
       offered = dialog->selectedFiles().value(0);
-      dialog->selectFile(QString::fromStdString(path));
+      dialog->setDirectory(QFileInfo(QString::fromStdString(path)).absolutePath());
+      // Typed, as a user does: a name only selected can be put back by the
+      // folder's listing as it comes in.
+      auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name);
+      name->setText(QFileInfo(QString::fromStdString(path)).fileName());
       static_cast<QDialog *>(dialog)->accept();
     });
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
