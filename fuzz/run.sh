@@ -29,6 +29,11 @@ fi
 
 mkdir -p "$out"
 out=$(realpath "$out")
+# A build folder made from another checkout is made anew: CMake refuses it.
+if [[ -f $out/build/CMakeCache.txt ]] &&
+  ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$root/fuzz" "$out/build/CMakeCache.txt"; then
+  rm -rf "$out/build"
+fi
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 echo "Building in $out/build with $cxx"

@@ -27,7 +27,11 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:prin
 
 # Every fuzz target built with clang through CMake and run briefly: one that
 # no longer builds or runs fails here, not months later.
-fuzz/run.sh 10 "${TMPDIR:-/tmp}/kelvo-fuzz-test"
+# A folder of this run's own: a build folder left by another checkout would
+# hold that checkout's CMake cache.
+fuzz_dir=$(mktemp -d "${TMPDIR:-/tmp}/kelvo-fuzz-test.XXXXXX")
+fuzz/run.sh 10 "$fuzz_dir"
+rm -rf "$fuzz_dir"
 
 # The package, from the same Release build that scripts/run.sh makes: free of
 # warnings, then packed and checked.
