@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QStaticText>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -231,13 +232,6 @@ void QtSurface::Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
 void QtSurface::TextOut(std::int32_t x, std::int32_t y, std::string_view text) {
   if (Offscreen(x, y, static_cast<qreal>(x) + 400, static_cast<qreal>(y) + 40))
     return;
-  QPainter &p = Painter();
-  if (use_ != PainterUse::Text || textColorSet_ != fontColor_) {
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.setPen(ToQColor(fontColor_));
-    use_ = PainterUse::Text;
-    textColorSet_ = fontColor_;
-  }
   // A kept layout draws the label by its top-left corner with the baseline
   // the font's exact ascent lower; drawText's labels have it one rounded
   // ascent lower. Moved by the difference, its glyphs land where drawText
@@ -257,24 +251,91 @@ void QtSurface::TextOut(std::int32_t x, std::int32_t y, std::string_view text) {
       DropUnusedLabels();
       // Still full of this pass's labels: this one is drawn and not kept.
       if (texts_.size() >= 16384 || textBytes_ + LabelBytes(text.size()) > kLabelBudgetBytes) {
-        p.drawStaticText(at, st);
+        TextPainter().drawStaticText(at, st);
         return;
       }
     }
-    it = texts_.emplace(std::string(text), Label{std::move(st), 0}).first;
-    textBytes_ += LabelBytes(text.size());
+    it = texts_.emplace(std::string(text), Label{std::move(st), 0, pass_, false, std::nullopt, 0}).first;
+    it->second.bytes = LabelBytes(text.size());
+    textBytes_ += it->second.bytes;
   }
-  if (it->second.lastPass != pass_) {
-    it->second.lastPass = pass_;
+  Label &label = it->second;
+  if (label.lastPass != pass_) {
+    label.lastPass = pass_;
     ++labelsThisPass_;
   }
-  p.drawStaticText(at, it->second.text);
+  // A label seen again in a later pass is worth its sprite.
+  if (!label.tried && label.firstPass != pass_ && spritesThisPass_ < kSpritesPerPass)
+    MakeSprite(label, text);
+  if (label.sprite) {
+    const auto ratio = static_cast<std::int64_t>(ratio_);
+    const std::int64_t left = x * ratio, top = y * ratio;
+    if (label.sprite->Inside(left, top, deviceWidth_, deviceHeight_)) {
+      uchar *bits = Bits(); // before bytesPerLine_ is read: it sets it
+      label.sprite->Blend(left, top, PenFor(fontColor_), bits, bytesPerLine_);
+      ++blended_;
+      return;
+    }
+  }
+  TextPainter().drawStaticText(at, label.text);
+}
+
+QPainter &QtSurface::TextPainter() {
+  QPainter &p = Painter();
+  if (use_ != PainterUse::Text || textColorSet_ != fontColor_) {
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setPen(ToQColor(fontColor_));
+    use_ = PainterUse::Text;
+    textColorSet_ = fontColor_;
+  }
+  return p;
+}
+
+const LabelSprite::Pen &QtSurface::PenFor(Color c) {
+  auto it = pens_.find(c);
+  if (it == pens_.end()) {
+    if (pens_.size() >= 64) // colours of many searches: start afresh
+      pens_.clear();
+    it = pens_.emplace(c, LabelSprite::Pen(0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF))).first;
+  }
+  return it->second;
+}
+
+// The label's sprite, at whole-number ratios, if its glyphs allow one and the
+// budget has room; tried once a label.
+bool QtSurface::MakeSprite(Label &label, std::string_view text) {
+  label.tried = true;
+  if (ratio_ != std::floor(ratio_) || ratio_ > 4)
+    return false;
+  ++spritesThisPass_;
+  const QString whole = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  const QFontMetricsF metrics(font_);
+  const double ratio = ratio_;
+  const QFont &font = font_;
+  auto draw = [&whole, ratio, &font](QPainter &p, QPointF at, int characters) {
+    QStaticText st(whole.left(characters));
+    st.setTextFormat(Qt::PlainText);
+    st.prepare(QTransform::fromScale(ratio, ratio), font);
+    p.drawStaticText(at, st);
+  };
+  label.sprite = LabelSprite::Build(draw, static_cast<int>(whole.size()),
+                                    QSizeF(metrics.horizontalAdvance(whole), metrics.height()),
+                                    QPointF(0, baselineDrop_ + 1 / (32 * ratio_)), static_cast<int>(ratio_), font_);
+  if (!label.sprite)
+    return false;
+  if (textBytes_ + label.sprite->Bytes() > kLabelBudgetBytes) {
+    label.sprite.reset();
+    return false;
+  }
+  label.bytes += label.sprite->Bytes();
+  textBytes_ += label.sprite->Bytes();
+  return true;
 }
 
 void QtSurface::DropUnusedLabels() {
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (it->second.lastPass + 1 < pass_) {
-      textBytes_ -= LabelBytes(it->first.size());
+      textBytes_ -= it->second.bytes;
       it = texts_.erase(it);
     } else {
       ++it;
@@ -310,6 +371,7 @@ void QtSurface::Erase() {
   stamps_.NewPass();
   labelsLastPass_ = labelsThisPass_;
   labelsThisPass_ = 0;
+  spritesThisPass_ = 0;
   ++pass_;
   if (texts_.size() > 2 * labelsLastPass_ + 256)
     DropUnusedLabels();

@@ -23,9 +23,11 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
+#include "render/LabelSprite.h"
 #include "render/ShapeStamps.h"
 #include "view/DrawSurface.h"
 
@@ -79,6 +81,8 @@ public:
 
   // How many outlines were copied from stamps rather than painted.
   std::uint64_t StampedShapes() const { return stamped_; }
+  // How many labels were blended from their sprites rather than painted.
+  std::uint64_t BlendedLabels() const { return blended_; }
 
   // Lets the kept label layouts, text widths and stamps go: for a surface not
   // shown (a pane while the two-side view is off), whose own passes, which
@@ -103,6 +107,7 @@ private:
 
   QPainter &Painter();
   QPainter &ShapePainter();
+  QPainter &TextPainter();
   void EndPainter();
   uchar *Bits();
   bool Offscreen(qreal l, qreal t, qreal r, qreal b) const;
@@ -119,6 +124,7 @@ private:
   qsizetype bytesPerLine_ = 0;
   ShapeStamps stamps_;
   std::uint64_t stamped_ = 0;
+  std::uint64_t blended_ = 0;
   // Laid-out labels by their text, for the window font; started afresh when
   // the font changes or past 16384 texts. Labels not drawn in this pass or the
   // one before go once they far outnumber those in use: searches over a long
@@ -129,7 +135,19 @@ private:
   struct Label {
     QStaticText text;
     std::uint32_t lastPass = 0;
+    std::uint32_t firstPass = 0;
+    bool tried = false; // for a sprite
+    std::optional<LabelSprite> sprite;
+    std::size_t bytes = 0; // of the whole entry, as counted in textBytes_
   };
+  // Sprites made in one pass at most: each costs the painter a few drawings
+  // of its label, and a board of new labels must not stall a redraw.
+  static constexpr std::size_t kSpritesPerPass = 48;
+  std::size_t spritesThisPass_ = 0;
+  bool MakeSprite(Label &label, std::string_view text);
+  // The font colours' pens, scaled for blending.
+  std::unordered_map<Color, LabelSprite::Pen> pens_;
+  const LabelSprite::Pen &PenFor(Color c);
   std::unordered_map<std::string, Label, TextHash, std::equal_to<>> texts_;
   std::size_t textBytes_ = 0;
   // A kept label's share of memory: the map's node and key, and the layout,

@@ -235,6 +235,65 @@ private slots:
     QVERIFY(both.Fast().StampedShapes() > 0);
   }
 
+  // Labels that come back pass after pass are blended from the coverage of
+  // their glyphs: on black, on the pen colours of shapes and filled boxes,
+  // across the image's edges, in every font colour, names whose glyphs lean
+  // into each other among them.
+  void labelsDrawnPassAfterPassBlendAsThePainterDoes_data() {
+    QTest::addColumn<double>("ratio");
+    for (double ratio : {1.0, 2.0, 3.0, 1.5})
+      QTest::addRow("ratio %g", ratio) << ratio;
+  }
+
+  void labelsDrawnPassAfterPassBlendAsThePainterDoes() {
+    QFETCH(double, ratio);
+    const QSize size(300, 200);
+    Both both(size, ratio);
+    std::vector<std::string> texts = {"1",   "7",   "16",  "64",  "1024", "65535", "U12", "R7",  "AVWA",
+                                      "ff",  "fi",  "Wij", "T.",  "LT",   "|||",   "--",  "j_y", "C101",
+                                      "Q_4", "XYZ", "mmm", "ÄÖÜ", "été",  "J1-3",  "%&@"};
+    std::mt19937 rng(41);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int pass = 0; pass < 12; ++pass) {
+      both([](DrawSurface &s) { s.Erase(); });
+      // Backgrounds that are not black: filled boxes and outlines.
+      for (int k = 0; k < 12; ++k) {
+        const int x = pick(-20, size.width()), y = pick(-20, size.height()), w = pick(10, 80), h = pick(10, 60);
+        const Color c = kColors[static_cast<std::size_t>(pick(0, 8))];
+        const bool solid = k % 2 == 0;
+        both([&](DrawSurface &s) {
+          s.SetBrushStyle(solid ? BrushStyle::Solid : BrushStyle::Clear);
+          s.SetPenColor(c);
+          s.Rectangle(x, y, x + w, y + h);
+        });
+      }
+      both([](DrawSurface &s) { s.SetBrushStyle(BrushStyle::Clear); });
+      for (const std::string &text : texts)
+        for (int copy = 0; copy < 5; ++copy) {
+          const Color c = kColors[static_cast<std::size_t>(pick(0, 8))];
+          // Now and then across an edge, where the painter clips, or just
+          // past the top or left edge, where only the glyphs' empty margin is.
+          int x = copy == 2 ? pick(-30, size.width() + 5) : pick(0, size.width() - 60);
+          int y = copy == 2 ? pick(-15, size.height() + 5) : pick(0, size.height() - 20);
+          if (copy == 3)
+            x = -pick(1, 3);
+          if (copy == 4)
+            y = -pick(1, 3);
+          both([&](DrawSurface &s) {
+            s.SetFontColor(c);
+            s.TextOut(x, y, text);
+          });
+        }
+      COMPARE_PICTURES(both);
+    }
+    // At whole-number ratios most labels were blended; otherwise this compared
+    // the painter with itself.
+    if (ratio == std::floor(ratio))
+      QVERIFY(both.Fast().BlendedLabels() > texts.size() * 2 * 6);
+    else
+      QCOMPARE(both.Fast().BlendedLabels(), 0u);
+  }
+
   // At a ratio that is not a whole number the painter's own ellipse of one
   // size moves a pixel here and there with its place, as its curves go
   // through products that round. The surface draws every ellipse of a size,
