@@ -8,9 +8,10 @@
 // FOLDER holds the board; without it, the full-capacity board is written to a
 // temporary folder by a child process, so that none of the writing's memory
 // is left to this one. The board in memory is made before the clock starts.
-// Prints "first_load_ms", "first_load_faults" (minor page faults during the
-// first load), "later_load_ms" (median of a few more loads) and
-// "later_load_faults" (the most of any of them).
+// Prints "first_load_ms" (steady clock), "first_load_cpu_ms" (the process's
+// CPU time, which a busy machine's waits do not swell), "first_load_faults"
+// (minor page faults during the first load), "later_load_ms" (median of a few
+// more loads) and "later_load_faults" (the most of any of them).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +24,7 @@
 
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "DemoBoard.h"
@@ -36,22 +38,31 @@ long MinorFaults() {
   return use.ru_minflt;
 }
 
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 struct Timed {
   double ms;
+  double cpuMs;
   long faults;
 };
 
 Timed TimedLoad(kelvo::BoardState &s, const std::string &folder) {
   const long faults = MinorFaults();
+  const double cpu = CpuMs();
   const auto t0 = std::chrono::steady_clock::now();
   const kelvo::LoadReport report = kelvo::LoadBoardFiles(s, folder);
   const auto t1 = std::chrono::steady_clock::now();
+  const double cpuAfter = CpuMs();
   const long after = MinorFaults();
   if (!report.Ok()) {
     std::fprintf(stderr, "the board did not load:\n%s\n", report.Text().c_str());
     std::exit(1);
   }
-  return {std::chrono::duration<double, std::milli>(t1 - t0).count(), after - faults};
+  return {std::chrono::duration<double, std::milli>(t1 - t0).count(), cpuAfter - cpu, after - faults};
 }
 
 // The full board written by a child, whose memory goes with it.
@@ -105,8 +116,9 @@ int main(int argc, char **argv) {
   if (!made.empty())
     std::filesystem::remove_all(made);
 
-  std::printf("first_load_ms %.3f\nfirst_load_faults %ld\nlater_load_ms %.3f\nlater_load_faults %ld\n", first.ms,
-              first.faults, later[later.size() / 2], laterFaults);
+  std::printf("first_load_ms %.3f\nfirst_load_cpu_ms %.3f\nfirst_load_faults %ld\nlater_load_ms %.3f\n"
+              "later_load_faults %ld\n",
+              first.ms, first.cpuMs, first.faults, later[later.size() / 2], laterFaults);
   std::printf("pins %u\n", static_cast<unsigned>(s->PinCount));
   return 0;
 }
