@@ -323,6 +323,32 @@ awk -v start_ms="$(start_or_empty "$work/startup.txt")" -v rss_mb="$(rss_mb "$wo
   }' "$work/bench.txt"
 cat "$work/peer.txt"
 
+# --- the first load of a full board in a fresh process (fresh_load), in reps
+# processes of their own: the median of their first loads, and of the CPU time
+# and page faults those loads took. Runs with the benchmarks, or alone as the
+# part "load".
+if want bench || want load; then
+  cmake --build "$build" --target fresh_load make_demo_board -j2 >/dev/null
+  "$build/make_demo_board" "$work/load_board" --full
+  : >"$work/fresh_load.txt"
+  for _ in $(seq "$reps"); do
+    "$build/bench/fresh_load" "$work/load_board" >>"$work/fresh_load.txt" || { echo "fresh_load failed" >&2; exit 1; }
+  done
+  awk 'function median(a, n,   i, j, t) {
+         for (i = 2; i <= n; ++i) for (j = i; j > 1 && a[j - 1] > a[j]; --j) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+         return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+       }
+       $1 == "first_load_ms" { ms[++n] = $2 }
+       $1 == "first_load_cpu_ms" { cpu[++k] = $2 }
+       $1 == "first_load_faults" { faults[++m] = $2 }
+       END {
+         v = median(ms, n)
+         printf "| board load at full capacity in a fresh process (ms) | %.2f | <= 2 | %s |\n", v, v <= 2 ? "yes" : "NO"
+         printf "| CPU time of that load (ms) | %.2f | yardstick | - |\n", median(cpu, k)
+         printf "| page faults of that load | %d | yardstick | - |\n", median(faults, m)
+       }' "$work/fresh_load.txt"
+fi
+
 echo
 cpu="$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
 qt="$(qtpaths6 --qt-version 2>/dev/null || pkg-config --modversion Qt6Core 2>/dev/null || true)"

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <tuple>
 
 #include <fcntl.h>
@@ -206,12 +207,12 @@ struct OpenedFolder {
   int error;
 };
 
-// Reads up to `n` bytes, going on after interrupted or partial reads; returns
-// how many arrived, or -1 with errno set.
-ssize_t ReadFully(int fd, std::uint8_t *buf, std::size_t n) {
+// Reads up to `n` bytes through `read`, going on after interrupted or partial
+// reads; returns how many arrived, or -1 with errno set.
+std::ptrdiff_t ReadFully(const ReadBytes &read, int fd, std::uint8_t *buf, std::size_t n) {
   std::size_t got = 0;
   while (got < n) {
-    const ssize_t r = ::read(fd, buf + got, n - got);
+    const std::ptrdiff_t r = read(fd, buf + got, n - got);
     if (r < 0) {
       if (errno == EINTR)
         continue;
@@ -221,16 +222,36 @@ ssize_t ReadFully(int fd, std::uint8_t *buf, std::size_t n) {
       break;
     got += static_cast<std::size_t>(r);
   }
-  return static_cast<ssize_t>(got);
+  return static_cast<std::ptrdiff_t>(got);
 }
 
-// The bytes of one data file, or the reason it cannot be had. The file is
+// Exactly `n` bytes, or the reason they cannot be had.
+bool ReadExactly(const ReadBytes &read, int fd, std::uint8_t *buf, std::size_t n, std::string &problem) {
+  const std::ptrdiff_t got = ReadFully(read, fd, buf, n);
+  if (got < 0) {
+    problem = OpenProblem(errno);
+    return false;
+  }
+  if (static_cast<std::size_t>(got) != n) {
+    problem = "cut short while it was read";
+    return false;
+  }
+  return true;
+}
+
+// A data file opened and checked, its bytes not read yet.
+struct CheckedFile {
+  Fd fd{-1};
+  std::size_t bytes = 0; // how many to read
+};
+
+// Opens one data file and checks it, or says why it cannot be had. The file is
 // opened without blocking (a FIFO would otherwise wait for a writer forever)
 // and checked through the opened descriptor, so nothing can swap the file
 // between the check and the read. `recordSize` and `capacity` bound the size
 // before anything is read; a capacity of 0 means "only the first record".
-bool ReadDataFile(const OpenedFolder &folder, const char *name, std::size_t recordSize, std::size_t capacity,
-                  std::vector<std::uint8_t> &bytes, std::string &problem) {
+bool OpenChecked(const OpenedFolder &folder, const char *name, std::size_t recordSize, std::size_t capacity,
+                 CheckedFile &file, std::string &problem) {
   if (folder.fd.get() < 0) {
     problem = OpenProblem(folder.error);
     return false;
@@ -240,7 +261,7 @@ bool ReadDataFile(const OpenedFolder &folder, const char *name, std::size_t reco
     problem = OpenProblem(errno);
     return false;
   }
-  Fd file(fd);
+  file.fd.reset(fd);
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     problem = OpenProblem(errno);
@@ -251,69 +272,77 @@ bool ReadDataFile(const OpenedFolder &folder, const char *name, std::size_t reco
     return false;
   }
   const auto size = static_cast<std::uint64_t>(st.st_size);
-  std::size_t wanted = 0;
   if (capacity == 0) {
     if (size < recordSize) {
       problem = "shorter than " + std::to_string(recordSize) + " bytes (" + std::to_string(size) + " bytes)";
       return false;
     }
-    wanted = recordSize;
-  } else {
-    if (size % recordSize != 0) {
-      problem = "size " + std::to_string(size) + " bytes is not a whole number of " + std::to_string(recordSize) +
-                "-byte records";
-      return false;
-    }
-    if (size / recordSize > capacity) {
-      problem = "holds " + std::to_string(size / recordSize) + " records, more than the " + std::to_string(capacity) +
-                " the format holds";
-      return false;
-    }
-    wanted = static_cast<std::size_t>(size);
+    file.bytes = recordSize;
+    return true;
   }
-  bytes.resize(wanted);
-  const ssize_t got = ReadFully(fd, bytes.data(), wanted);
-  if (got < 0) {
-    problem = OpenProblem(errno);
+  if (size % recordSize != 0) {
+    problem = "size " + std::to_string(size) + " bytes is not a whole number of " + std::to_string(recordSize) +
+              "-byte records";
     return false;
   }
-  if (static_cast<std::size_t>(got) != wanted) {
-    problem = "cut short while it was read";
+  if (size / recordSize > capacity) {
+    problem = "holds " + std::to_string(size / recordSize) + " records, more than the " + std::to_string(capacity) +
+              " the format holds";
     return false;
   }
   // A record file must end where its size says. Files of /proc and the like
-  // call themselves regular with a size of 0 and still deliver bytes.
-  if (capacity != 0) {
-    std::uint8_t extra = 0;
-    if (ReadFully(fd, &extra, 1) != 0) {
-      problem = "not a regular file (it holds more than its size says)";
-      return false;
-    }
-  }
-  return true;
-}
-
-template <typename Record>
-bool ReadRecords(const OpenedFolder &folder, const char *name, std::size_t capacity, std::vector<Record> &records,
-                 std::string &problem) {
-  std::vector<std::uint8_t> bytes;
-  if (!ReadDataFile(folder, name, kRecordSize<Record>, capacity, bytes, problem))
+  // call themselves regular with a size of 0 and still deliver bytes: one
+  // byte asked for past the end, without moving the read position, tells.
+  std::uint8_t extra = 0;
+  ssize_t more = 0;
+  do
+    more = ::pread(fd, &extra, 1, static_cast<off_t>(size));
+  while (more < 0 && errno == EINTR);
+  if (more < 0) {
+    problem = OpenProblem(errno);
     return false;
-  const std::size_t n = bytes.size() / kRecordSize<Record>;
-  records.clear();
-  records.reserve(n);
-  for (std::size_t k = 0; k < n; ++k)
-    records.push_back(DecodeRecord<Record>(bytes.data() + k * kRecordSize<Record>));
+  }
+  if (more > 0) {
+    problem = "not a regular file (it holds more than its size says)";
+    return false;
+  }
+  file.bytes = static_cast<std::size_t>(size);
   return true;
 }
 
-// Slots 1..n take the records; slots past n keep what they held.
+// The records of a checked file, read through `buffer` a few hundred at a time
+// and decoded straight into slots 1..n, then the count; slots past n keep what
+// they held. False with the reason when a read fails or the file is no longer
+// what was checked: then some slots may already hold new records.
 template <typename Record, std::size_t Cap>
-void Take(const std::vector<Record> &records, SlotArray<Record, Cap> &slots, std::uint16_t &count) {
-  for (std::size_t k = 0; k < records.size(); ++k)
-    slots[k + 1] = records[k];
-  count = static_cast<std::uint16_t>(records.size());
+bool TakeRecords(const CheckedFile &file, const ReadBytes &read, std::uint8_t *buffer, std::size_t bufferSize,
+                 SlotArray<Record, Cap> &slots, std::uint16_t &count, std::string &problem) {
+  constexpr std::size_t kSize = kRecordSize<Record>;
+  const std::size_t chunk = bufferSize / kSize * kSize;
+  std::size_t slot = 1;
+  for (std::size_t left = file.bytes; left > 0;) {
+    const std::size_t n = std::min(left, chunk);
+    if (!ReadExactly(read, file.fd.get(), buffer, n, problem))
+      return false;
+    for (std::size_t at = 0; at < n; at += kSize)
+      slots[slot++] = DecodeRecord<Record>(buffer + at);
+    left -= n;
+  }
+  std::uint8_t extra = 0;
+  const std::ptrdiff_t more = ReadFully(read, file.fd.get(), &extra, 1);
+  if (more != 0) {
+    problem = more < 0 ? OpenProblem(errno) : "changed while it was read (it holds more than its size said)";
+    return false;
+  }
+  count = static_cast<std::uint16_t>(file.bytes / kSize);
+  return true;
 }
+
+// The one buffer a load reads through: below the size for which the allocator
+// maps memory of its own from the system (and hands it back when freed), so
+// it comes from the heap and a later load gets the same pages again. A whole
+// copy of each file (2 MB of pins) was fresh pages to fault in on every load.
+constexpr std::size_t kReadBufferSize = 64 * 1024;
 
 } // namespace
 
@@ -328,6 +357,11 @@ std::string LoadReport::Text() const {
 }
 
 LoadReport LoadBoardFiles(BoardState &s, const std::string &folder) {
+  return LoadBoardFiles(s, folder,
+                        [](int fd, std::uint8_t *buf, std::size_t n) -> std::ptrdiff_t { return ::read(fd, buf, n); });
+}
+
+LoadReport LoadBoardFiles(BoardState &s, const std::string &folder, const ReadBytes &read) {
   LoadReport report;
   auto fail = [&report](const char *file, std::string reason) { report.problems.push_back({file, std::move(reason)}); };
   std::string problem;
@@ -336,10 +370,12 @@ LoadReport LoadBoardFiles(BoardState &s, const std::string &folder) {
   const OpenedFolder dir(folder);
 
   std::int32_t baseScale = 0;
-  std::vector<std::uint8_t> info;
-  if (ReadDataFile(dir, kInfoFile, kInfoRecordSize, 0, info, problem)) {
+  CheckedFile info;
+  std::uint8_t infoBytes[kInfoRecordSize] = {};
+  if (OpenChecked(dir, kInfoFile, kInfoRecordSize, 0, info, problem) &&
+      ReadExactly(read, info.fd.get(), infoBytes, kInfoRecordSize, problem)) {
     std::uint32_t bits = 0;
-    Get(info.data(), bits);
+    Get(infoBytes, bits);
     baseScale = static_cast<std::int32_t>(bits);
     // No picture can be drawn at a scale of zero or below.
     if (baseScale <= 0)
@@ -348,27 +384,43 @@ LoadReport LoadBoardFiles(BoardState &s, const std::string &folder) {
     fail(kInfoFile, problem);
   }
 
-  std::vector<Nail> nails;
-  std::vector<Pin> pins;
-  std::vector<PartBox> parts;
-  std::vector<OutlinePoint> outline;
-  if (!ReadRecords(dir, kNailsFile, kNailCapacity, nails, problem))
+  // Every file is checked before any slot is written, so that a folder that
+  // fails leaves the board as it was.
+  CheckedFile nails, pins, parts, outline;
+  if (!OpenChecked(dir, kNailsFile, kNailRecordSize, kNailCapacity, nails, problem))
     fail(kNailsFile, problem);
-  if (!ReadRecords(dir, kPinsFile, kPinCapacity, pins, problem))
+  if (!OpenChecked(dir, kPinsFile, kPinRecordSize, kPinCapacity, pins, problem))
     fail(kPinsFile, problem);
-  if (!ReadRecords(dir, kPartsFile, kPartCapacity, parts, problem))
+  if (!OpenChecked(dir, kPartsFile, kPartRecordSize, kPartCapacity, parts, problem))
     fail(kPartsFile, problem);
-  if (!ReadRecords(dir, kOutlineFile, kOutlineCapacity, outline, problem))
+  if (!OpenChecked(dir, kOutlineFile, kOutlineRecordSize, kOutlineCapacity, outline, problem))
     fail(kOutlineFile, problem);
   if (!report.Ok())
     return report;
 
-  s.BaseScale = baseScale;
+  const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kReadBufferSize);
   s.Marks = {}; // they named slots of the board that goes
-  Take(nails, s.Nails, s.NailCount);
-  Take(pins, s.Pins, s.PinCount);
-  Take(parts, s.Parts, s.PartCount);
-  Take(outline, s.Outline, s.OutlineCount);
+  const char *failed = nullptr;
+  auto take = [&](const char *name, const CheckedFile &file, auto &slots, std::uint16_t &count) {
+    if (failed == nullptr && !TakeRecords(file, read, buffer.get(), kReadBufferSize, slots, count, problem))
+      failed = name;
+  };
+  take(kNailsFile, nails, s.Nails, s.NailCount);
+  take(kPinsFile, pins, s.Pins, s.PinCount);
+  take(kPartsFile, parts, s.Parts, s.PartCount);
+  take(kOutlineFile, outline, s.Outline, s.OutlineCount);
+  if (failed == nullptr) {
+    s.BaseScale = baseScale;
+    return report;
+  }
+  // A read failed, or a file changed, after its check: some slots already hold
+  // the new board's records. The old board cannot be had back without keeping
+  // a whole copy of it (the memory this reading avoids), and the counts must
+  // not name a mix of two boards (nor half of the old one, which would look
+  // like a board and is not), so the board is emptied and the report names the
+  // file: the caller says the files did not load and shows no board.
+  s.NailCount = s.PinCount = s.PartCount = s.OutlineCount = 0;
+  fail(failed, problem);
   return report;
 }
 

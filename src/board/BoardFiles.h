@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,17 +57,30 @@ struct LoadReport {
 };
 
 // Reads the five files of `folder` (which ends with the path separator). Every
-// file is read, whatever became of the ones before it, so the report names
-// each file that failed. The board is taken only when all five loaded and the
-// base scale is a positive number: then BaseScale, slots 1..n of each array
-// and the counts are written, and slots past the new counts keep what they
-// held. Otherwise the board in memory stays exactly as it was.
+// file is opened and checked first, whatever became of the ones before it, so
+// the report names each file that failed. The board is taken only when all
+// five pass and the base scale is a positive number: then BaseScale, slots
+// 1..n of each array and the counts are written, and slots past the new counts
+// keep what they held. Otherwise the board in memory stays exactly as it was.
 //
 // Files are opened for reading only and without blocking, and only regular
 // files are read: a FIFO, a device, a socket or a folder fails at once, and so
 // does a file whose size is not a whole number of records or holds more
 // records than the format takes, before any of it is read.
+//
+// The records go from one small buffer straight into the slots. Should a read
+// fail after the checks (the system's error, or a file cut short or grown
+// since), the board is emptied instead: every count 0 and the marks dropped,
+// with the report naming that file.
 LoadReport LoadBoardFiles(BoardState &s, const std::string &folder);
+
+// Reads up to `n` bytes of the open file `fd` into `buf`, as read(2) does: how
+// many arrived, 0 at the end, or -1 with errno set.
+using ReadBytes = std::function<std::ptrdiff_t(int fd, std::uint8_t *buf, std::size_t n)>;
+
+// The same, every byte of the files read through `read`: a test makes a read
+// fail partway through a load with it.
+LoadReport LoadBoardFiles(BoardState &s, const std::string &folder, const ReadBytes &read);
 
 // A board folder as the loader and the rest of the program keep it: the path
 // with exactly one trailing separator ("/a/b/" for "/a/b", "/a/b//" or
