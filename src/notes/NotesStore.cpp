@@ -125,8 +125,13 @@ std::optional<std::vector<Note>> NotesStore::Notes(const QString &board, QString
   QSqlQuery q(db);
   // Read once, front to back: no copy of every row kept for going back.
   q.setForwardOnly(true);
-  q.prepare(QStringLiteral("SELECT %1 FROM notes WHERE board = ? ORDER BY written DESC, id DESC")
-                .arg(QLatin1String(kColumns)));
+  // A statement that cannot be made says why (a table gone), rather than
+  // failing later for want of its parameter.
+  if (!q.prepare(QStringLiteral("SELECT %1 FROM notes WHERE board = ? ORDER BY written DESC, id DESC")
+                     .arg(QLatin1String(kColumns)))) {
+    why = db_->Why(q.lastError());
+    return std::nullopt;
+  }
   q.addBindValue(board);
   if (!q.exec()) {
     why = db_->Why(q.lastError());
