@@ -7,7 +7,7 @@
 # KELVO_BENCH_REPETITIONS (default 5) sets how often each benchmark and the
 # start-up run. The start-up runs the real program in its own Xvfb server.
 # KELVO_BENCH_PARTS (default "bench startup export long_use peer") runs only
-# the parts named; KELVO_BENCH_FILTER passes a --benchmark_filter to the
+# the parts named ("load" runs the fresh-process load alone); KELVO_BENCH_FILTER passes a --benchmark_filter to the
 # benchmarks.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -22,7 +22,8 @@ done
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVO_BUILD_BENCH=ON -DKELVO_BUILD_TESTS=OFF \
   >/dev/null
-cmake --build "$build" --target kelvo kelvo_bench first_picture long_use make_demo_board make_peer_gerber -j2 \
+cmake --build "$build" --target kelvo kelvo_bench first_picture long_use make_demo_board make_peer_gerber \
+  make_notes fresh_load -j2 \
   >/dev/null
 kelvo="$build/kelvo"
 
@@ -70,26 +71,42 @@ start_xvfb() {
   [[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
   display=":$(head -n1 "$work/display")"
 }
+# startup_once OUT [VAR=VALUE...]: one start-up, added to OUT
+startup_once() {
+  local out=$1
+  shift
+  env DISPLAY="$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" "$@" \
+    "$build/bench/first_picture" "$work/program/kelvo" 20000 >>"$out" 2>>"$work/startup.err" ||
+    { cat "$work/startup.err" >&2; exit 1; }
+}
 # startup OUT [VAR=VALUE...]: the start-up, reps times, into OUT
 startup() {
   local out=$1
   shift
   : >"$out"
   for _ in $(seq "$reps"); do
-    env DISPLAY="$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" "$@" \
-      "$build/bench/first_picture" "$work/program/kelvo" 20000 >>"$out" 2>>"$work/startup.err" ||
-      { cat "$work/startup.err" >&2; exit 1; }
+    startup_once "$out" "$@"
   done
 }
 : >"$work/startup.txt"
+: >"$work/startup_notes.txt"
 : >"$work/startup4k.txt"
 : >"$work/startup4k2.txt"
 if want startup; then
   start_xvfb 1920x1080
-  startup "$work/startup.txt"
+  # With records of 50,000 notes on the board's pins (a data folder of their
+  # own), alternated with the start without, so that both see the same machine.
+  "$build/bench/make_notes" "$work/program" "$work/notes-data/kelvo/notes.sqlite" 50000
+  for _ in $(seq "$reps"); do
+    startup_once "$work/startup.txt"
+    startup_once "$work/startup_notes.txt" XDG_DATA_HOME="$work/notes-data"
+  done
   start_xvfb 3840x2160
   startup "$work/startup4k.txt"
   startup "$work/startup4k2.txt" QT_SCALE_FACTOR=2
+  # The programs were killed: the socket a window listens on stays behind,
+  # and must not pass for the socket of the next window started.
+  rm -f "$work/kelvo-window"
 fi
 
 # --- headless export: the program started with --export and no display, to
@@ -186,6 +203,7 @@ handover_ms=""
 start_or_empty() { [[ -s "$1" ]] && start_ms "$1" || true; }
 
 awk -v start_ms="$(start_or_empty "$work/startup.txt")" -v rss_mb="$(rss_mb "$work/startup.txt")" \
+  -v notes_ms="$(start_or_empty "$work/startup_notes.txt")" \
   -v start4k_ms="$(start_ms "$work/startup4k.txt")" -v rss4k_mb="$(rss_mb "$work/startup4k.txt")" \
   -v start4k2_ms="$(start_ms "$work/startup4k2.txt")" -v rss4k2_mb="$(rss_mb "$work/startup4k2.txt")" \
   -v growth_kb="$growth_kb" -v rise_kb="$rise_kb" -v slowest_ms="$slowest_ms" -v slowest_what="$slowest_what" \
@@ -304,6 +322,9 @@ awk -v start_ms="$(start_or_empty "$work/startup.txt")" -v rss_mb="$(rss_mb "$wo
     if (start_ms != "") {
     upto("program start to first picture of a full board (first_picture)", start_ms, 500, "ms")
     upto("resident memory of the program, full board shown (first_picture)", rss_mb, 80, "MB")
+    row("program start to first picture, 50,000 notes (ms)", sprintf("%.0f", notes_ms), "< 500", notes_ms < 500)
+    row("first picture with 50,000 notes / without", sprintf("%.2f", notes_ms / start_ms), "<= 1.10",
+        notes_ms / start_ms <= 1.10)
     upto("program start to first picture, 3840 x 2160 screen (first_picture)", start4k_ms, 500, "ms")
     upto("resident memory of the program, full board shown at 3840 x 2160 (first_picture)", rss4k_mb, 150, "MB")
     upto("program start to first picture, 3840 x 2160 screen at ratio 2 (first_picture)", start4k2_ms, 500, "ms")
@@ -328,7 +349,6 @@ cat "$work/peer.txt"
 # and page faults those loads took. Runs with the benchmarks, or alone as the
 # part "load".
 if want bench || want load; then
-  cmake --build "$build" --target fresh_load make_demo_board -j2 >/dev/null
   "$build/make_demo_board" "$work/load_board" --full
   : >"$work/fresh_load.txt"
   for _ in $(seq "$reps"); do

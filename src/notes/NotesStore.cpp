@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTimeZone>
 #include <QVariant>
 #include <cerrno>
 
@@ -30,7 +31,9 @@ QString Text(const QString &text) { return text.isNull() ? QStringLiteral("") : 
 
 const char *const kColumns = "id, item_kind, item_part, item_number, item_side, state, text, written, author, version";
 
-Note NoteFrom(const QSqlQuery &q) {
+// `zone` is the station's own: asked of the system once a read, as asking it
+// for every row looks at the zone's file each time.
+Note NoteFrom(const QSqlQuery &q, const QTimeZone &zone) {
   Note n;
   n.id = q.value(0).toLongLong();
   const int kind = q.value(1).toInt();
@@ -41,7 +44,7 @@ Note NoteFrom(const QSqlQuery &q) {
   const int state = q.value(5).toInt();
   n.state = state == 1 ? NoteState::Checked : state == 2 ? NoteState::Repaired : NoteState::Open;
   n.text = RecordsDatabase::FromFreeText(q.value(6));
-  n.written = QDateTime::fromMSecsSinceEpoch(q.value(7).toLongLong());
+  n.written = QDateTime::fromMSecsSinceEpoch(q.value(7).toLongLong(), zone);
   n.author = q.value(8).toString();
   n.version = q.value(9).toLongLong();
   return n;
@@ -59,7 +62,7 @@ std::optional<Note> Stored(RecordsDatabase &records, std::int64_t id, QString &w
   }
   if (!q.next())
     return std::nullopt;
-  return NoteFrom(q);
+  return NoteFrom(q, QTimeZone::systemTimeZone());
 }
 
 SaveResult Failure(QString why) {
@@ -120,16 +123,24 @@ std::optional<std::vector<Note>> NotesStore::Notes(const QString &board, QString
     return std::nullopt;
   QSqlDatabase db = db_->Db();
   QSqlQuery q(db);
-  q.prepare(QStringLiteral("SELECT %1 FROM notes WHERE board = ? ORDER BY written DESC, id DESC")
-                .arg(QLatin1String(kColumns)));
+  // Read once, front to back: no copy of every row kept for going back.
+  q.setForwardOnly(true);
+  // A statement that cannot be made says why (a table gone), rather than
+  // failing later for want of its parameter.
+  if (!q.prepare(QStringLiteral("SELECT %1 FROM notes WHERE board = ? ORDER BY written DESC, id DESC")
+                     .arg(QLatin1String(kColumns)))) {
+    why = db_->Why(q.lastError());
+    return std::nullopt;
+  }
   q.addBindValue(board);
   if (!q.exec()) {
     why = db_->Why(q.lastError());
     return std::nullopt;
   }
   std::vector<Note> notes;
+  const QTimeZone zone = QTimeZone::systemTimeZone();
   while (q.next())
-    notes.push_back(NoteFrom(q));
+    notes.push_back(NoteFrom(q, zone));
   return notes;
 }
 

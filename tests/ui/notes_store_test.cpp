@@ -12,6 +12,7 @@
 #include <QTest>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include <csignal>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include "BoardWriter.h"
+#include "notes/NotesReading.h"
 #include "notes/NotesStore.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
@@ -123,6 +125,82 @@ private slots:
     std::filesystem::remove(dir.File("b/Nails.pos"));
     QVERIFY(BoardDigest(dir.File("b"), why).isEmpty());
     QCOMPARE(why, QStringLiteral("Nails.pos cannot be read"));
+  }
+
+  // A read in a thread of its own (as the window's worker does it): the
+  // board's notes only, or what went wrong, told apart as the window tells
+  // it: a server gone (what was read stays) or a read that failed.
+  void aReadInAThreadOfItsOwnSaysWhatWentWrong_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("notes"); // -1: none read
+    QTest::addColumn<bool>("unreachable");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("none: the board's notes only") << "" << 2 << false << "";
+    QTest::newRow("the board's files cannot be read") << "no board" << -1 << false << "";
+    QTest::newRow("the notes' table gone") << "no table" << -1 << false << "no such table";
+    QTest::newRow("a server that cannot be reached") << "no server" << -1 << true << "";
+    QTest::newRow("a location naming a password") << "password" << -1 << false << "password";
+  }
+  void aReadInAThreadOfItsOwnSaysWhatWentWrong() {
+    QFETCH(QString, fault);
+    QFETCH(int, notes);
+    QFETCH(bool, unreachable);
+    QFETCH(QString, why);
+    TempDir dir;
+    WriteBoard(dir.File("board"), Board());
+    QString problem;
+    const QString board = BoardDigest(dir.File("board"), problem);
+    QString location = QString::fromStdString(dir.File("notes.sqlite"));
+    {
+      auto store = OpenAt(location);
+      QVERIFY(store);
+      for (const char *text : {"one", "two"}) {
+        Note n = PinNote("U4", 16, QString::fromLatin1(text));
+        QVERIFY(store->Save(board, QString(), n, problem));
+      }
+      Note other = PinNote("U4", 16, QStringLiteral("another board's"));
+      QVERIFY(store->Save(kBoard, QString(), other, problem));
+    }
+    std::string folder = dir.File("board") + "/";
+    if (fault == QLatin1String("no board")) {
+      folder = dir.File("nothing here") + "/";
+    } else if (fault == QLatin1String("no table")) {
+      {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("breaker"));
+        db.setDatabaseName(location);
+        QVERIFY(db.open() && QSqlQuery(db).exec(QStringLiteral("DROP TABLE notes")));
+        db.close();
+      }
+      QSqlDatabase::removeDatabase(QStringLiteral("breaker"));
+    } else if (fault == QLatin1String("no server")) {
+      location = QStringLiteral("host=%1 dbname=records connect_timeout=3")
+                     .arg(QString::fromStdString(dir.File("no server here")));
+    } else if (fault == QLatin1String("password")) {
+      location = QStringLiteral("postgresql://ana:secret@db.shop/records");
+    }
+    NotesRead read;
+    std::thread worker([&] { read = ReadNotes(location, folder, QString()); });
+    worker.join();
+    QCOMPARE(read.board, fault == QLatin1String("no board") ? QString() : board);
+    QCOMPARE(read.notes ? static_cast<int>(read.notes->size()) : -1, notes);
+    QCOMPARE(read.unreachable, unreachable);
+    if (read.notes) {
+      QCOMPARE(read.notes->front().text, QStringLiteral("two")); // newest first
+      QVERIFY(read.count.has_value());
+      QVERIFY(read.why.isEmpty());
+    } else if (fault != QLatin1String("no board")) {
+      QVERIFY2(read.why.contains(why), qPrintable(read.why));
+      QVERIFY(!read.why.isEmpty());
+    }
+    // The board known already is not worked out again: a folder that is gone
+    // does not matter then.
+    if (fault.isEmpty()) {
+      std::filesystem::remove_all(dir.File("board"));
+      std::thread again([&] { read = ReadNotes(location, folder, board); });
+      again.join();
+      QCOMPARE(read.board, board);
+      QCOMPARE(read.notes ? static_cast<int>(read.notes->size()) : -1, 2);
+    }
   }
 
   // Two programs on one database, writing in turn: each sees the other's

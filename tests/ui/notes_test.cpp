@@ -67,6 +67,10 @@ class NotesTest : public QObject, kelvo::test::WindowOnBoard {
     state->Scale = 4000;
     form->Run(CommandId::Redraw);
   }
+  // The notes are read away from the window: true once the last read came.
+  bool NotesCame() {
+    return QTest::qWaitFor([this] { return !form->NotesOfBoard().Reading(); });
+  }
   QPoint PinPixel(int k) const { return {ToScreen(*state, state->Pins[k].X), ToScreen(*state, state->Pins[k].Y)}; }
   void PickPin(int k) { kelvo::test::ClickBoard(*form, PinPixel(k) + QPoint(1, -1)); }
 
@@ -113,6 +117,7 @@ private slots:
     const std::string copy = dir->Path() + "/copy";
     WriteBoard(copy, Board());
     form->Session().LoadFolder(copy);
+    QVERIFY(NotesCame());
     QCOMPARE(form->NotesOfBoard().Notes().size(), std::size_t{1});
     QCOMPARE(state->Marks.NotedPins, (std::vector<std::uint32_t>{2}));
     // Another revision does not.
@@ -121,6 +126,7 @@ private slots:
     const std::string revision = dir->Path() + "/revision";
     WriteBoard(revision, other);
     form->Session().LoadFolder(revision);
+    QVERIFY(NotesCame());
     QCOMPARE(form->NotesOfBoard().Notes().size(), std::size_t{0});
     QVERIFY(state->Marks.NotedPins.empty());
   }
@@ -146,6 +152,7 @@ private slots:
     }
     QCOMPARE(form->NotesOfBoard().Notes().size(), std::size_t{1});
     QTest::keyClick(form.get(), Qt::Key_F5);
+    QVERIFY(NotesCame());
     QCOMPARE(form->NotesOfBoard().Notes().size(), std::size_t{2});
     QCOMPARE(state->Marks.NotedNails, (std::vector<std::uint32_t>{1}));
     QTest::keyClick(form.get(), Qt::Key_L, Qt::ControlModifier);
@@ -319,6 +326,91 @@ private slots:
     QTest::keyClick(form.get(), Qt::Key_F5);
     QCOMPARE(told_.size(), 1);
     QVERIFY(form->NotesOfBoard().Notes().empty());
+  }
+
+  // The notes are read away from the window. A board loaded while the notes
+  // of the one before are still being read shows its own notes only, even
+  // when the former board's many notes come last.
+  void aBoardChangedWhileItsNotesAreReadShowsTheNewBoardsNotesOnly() {
+    TempDir notes;
+    const QString db = QString::fromStdString(notes.File("notes.sqlite"));
+    Start(db);
+    QVERIFY(NotesCame());
+    const std::string first = state->DataDir;
+    BoardDescription other = Board();
+    other.Pins[1].Probe = 73;
+    const std::string second = dir->Path() + "/revision";
+    WriteBoard(second, other);
+    QString why;
+    const QString firstBoard = BoardDigest(first, why), secondBoard = BoardDigest(second, why);
+    QVERIFY(!firstBoard.isEmpty() && !secondBoard.isEmpty() && firstBoard != secondBoard);
+    {
+      // Many notes on the first board, so that its read takes longer than
+      // the second's; one note on the second board's nail.
+      auto store = NotesStore::Open(db, why);
+      QVERIFY2(store, qPrintable(why));
+      Note nail;
+      nail.item = {NoteItem::Kind::Nail, "", 163, "T"};
+      nail.text = QStringLiteral("the second board's");
+      QVERIFY2(store->Save(secondBoard, QStringLiteral("/elsewhere"), nail, why), qPrintable(why));
+      QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("filler"));
+      sql.setDatabaseName(db);
+      QVERIFY(sql.open() && sql.transaction());
+      QSqlQuery q(sql);
+      QVERIFY(q.prepare(QStringLiteral("INSERT INTO notes(board, item_kind, item_part, item_number, item_side, state, "
+                                       "text, written, author, version) VALUES(?, 0, ?, 16, '', 0, 'x', ?, '', 1)")));
+      for (int k = 0; k < 30000; ++k) {
+        q.addBindValue(firstBoard);
+        q.addBindValue(QByteArray("U4"));
+        q.addBindValue(k);
+        QVERIFY(q.exec());
+      }
+      QVERIFY(sql.commit());
+      q.clear();
+      sql.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("filler"));
+    form->Session().LoadFolder(first);
+    form->Session().LoadFolder(second);
+    QVERIFY(NotesCame());
+    // Whatever of the first board's read comes late is dropped too.
+    QTest::qWait(500);
+    QCOMPARE(form->NotesOfBoard().Board(), secondBoard);
+    QCOMPARE(form->NotesOfBoard().Notes().size(), std::size_t{1});
+    QCOMPARE(form->NotesOfBoard().Notes().front().text, QStringLiteral("the second board's"));
+    QCOMPARE(state->Marks.NotedNails, (std::vector<std::uint32_t>{1}));
+    QVERIFY(state->Marks.NotedPins.empty());
+    QVERIFY(told_.isEmpty());
+  }
+
+  // A read that fails says why once, what was shown stays, and a read that
+  // a newer one overtook says nothing.
+  void aReadThatFailsIsToldOnceAndWhatWasShownStays() {
+    TempDir notes;
+    const QString db = QString::fromStdString(notes.File("notes.sqlite"));
+    Start(db, {NotesController::Edit::Outcome::Save, QStringLiteral("kept"), NoteState::Open});
+    PickPin(1);
+    QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(NotesCame());
+    QCOMPARE(form->NotesOfBoard().Notes().size(), std::size_t{1});
+    {
+      QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("breaker"));
+      sql.setDatabaseName(db);
+      QVERIFY(sql.open());
+      QVERIFY(QSqlQuery(sql).exec(QStringLiteral("ALTER TABLE notes RENAME TO gone")));
+      sql.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("breaker"));
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    QVERIFY(NotesCame());
+    QTRY_COMPARE(told_.size(), 1);
+    QTest::qWait(300);
+    QCOMPARE(told_.size(), 1);
+    QVERIFY2(told_[0].startsWith(QStringLiteral("The notes could not be read: ")), qPrintable(told_[0]));
+    QVERIFY2(told_[0].contains(QStringLiteral("notes")), qPrintable(told_[0]));
+    QCOMPARE(form->NotesOfBoard().Notes().size(), std::size_t{1});
+    QCOMPARE(state->Marks.NotedPins, (std::vector<std::uint32_t>{1}));
   }
 };
 

@@ -75,6 +75,10 @@ struct StationWindow : kelvo::test::WindowOnBoard {
     answers << Edit{Edit::Outcome::Save, text, NoteState::Checked};
     Notes().EditNote(kPart);
   }
+  // The notes are read away from the window: true once the last read came.
+  bool Read() {
+    return QTest::qWaitFor([this] { return !Notes().Reading(); });
+  }
   QStringList Texts() {
     QStringList t;
     for (const Note &n : Notes().Notes())
@@ -140,12 +144,14 @@ private slots:
     QFETCH(QStringList, kept);
     bench_.Write(QStringLiteral("first"));
     rework_.Notes().Refresh();
+    QVERIFY(rework_.Read());
     QCOMPARE(rework_.Texts(), QStringList{"first"});
     bench_.Write(QStringLiteral("theirs"));
     rework_.choice = static_cast<Choice>(choice);
     rework_.Write(QStringLiteral("mine")); // no event between: rework has not polled
     QVERIFY(rework_.theirsSeen);
     QCOMPARE(rework_.theirsSeen->text, QStringLiteral("theirs"));
+    QVERIFY(rework_.Read());
     QCOMPARE(rework_.Texts(), kept);
     QTRY_COMPARE_WITH_TIMEOUT(bench_.Texts(), kept, 5000);
   }

@@ -1,13 +1,16 @@
 #include "ui/panels/notes/NotesController.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
-#include <set>
-#include <tuple>
+#include <string_view>
+#include <unordered_set>
 
 #include "board/BoardFiles.h"
 #include "platform/AppInfo.h"
@@ -81,8 +84,12 @@ void NotesController::SetRecordsLocation(const QString &location) {
   tried_ = told_ = false;
   problem_.clear();
   SetUnreachable({});
-  if (!board_.isEmpty())
-    Refresh();
+  if (boardKnown_ ? !board_.isEmpty() : !state_.DataDir.empty()) {
+    notes_.clear();
+    notesKnown_ = false;
+    Show();
+    Load();
+  }
 }
 
 bool NotesController::Ready() {
@@ -159,7 +166,8 @@ void NotesController::Poll() {
   }
   const bool back = !unreachable_.isEmpty();
   SetUnreachable({});
-  if (back || count != seen_) {
+  // A read under way brings the change, or the next round reads it.
+  if ((back || count != seen_) && !Reading()) {
     Refresh();
     emit RecordsChanged();
   }
@@ -171,53 +179,146 @@ void NotesController::Tell(const QString &message) {
 }
 
 void NotesController::BoardChanged() {
-  QString why;
-  board_ = BoardDigest(state_.DataDir, why);
+  board_.clear();
+  boardKnown_ = false;
   notes_.clear();
-  Load();
-}
-
-void NotesController::Refresh() {
-  Load();
-  canvas_.View().Draw(true);
-}
-
-void NotesController::Load() {
-  if (board_.isEmpty() || !Ready()) {
-    notes_.clear();
-  } else {
-    QString why;
-    // Counted before the notes are read: a change that comes in between is
-    // read at the next poll.
-    if (!db_->Usable(why) || !(seen_ = db_->ChangeCount(why))) {
-      // What was read stays on show while the server is away.
-      SetUnreachable(why.isEmpty() ? QStringLiteral("no answer") : why);
-    } else if (std::optional<std::vector<Note>> notes = store_->Notes(board_, why)) {
-      notes_ = std::move(*notes);
-    } else {
-      Tell(QStringLiteral("The notes could not be read: ") + why);
-    }
-  }
+  notesKnown_ = false;
+  // The former board's flags name slots of this one: gone before it shows.
   ApplyFlags();
   emit NotesChanged();
+  Load();
 }
 
+QString NotesController::Board() const {
+  if (!boardKnown_) {
+    QString why;
+    board_ = BoardDigest(state_.DataDir, why);
+    boardKnown_ = true;
+  }
+  return board_;
+}
+
+void NotesController::Refresh() { Load(); }
+
+void NotesController::Load() {
+  const int generation = ++generation_;
+  reading_ = 0;
+  if ((boardKnown_ && board_.isEmpty()) || state_.DataDir.empty() || !Ready()) {
+    notes_.clear();
+    notesKnown_ = true;
+    Show();
+    return;
+  }
+  reading_ = generation;
+  // The worker's connection is its own (see NotesReading.h); the result comes
+  // back to this thread, to a controller that may be gone by then.
+  QPointer<NotesController> self(this);
+  QThreadPool::globalInstance()->start(
+      [self, generation, location = location_, folder = state_.DataDir, board = boardKnown_ ? board_ : QString()] {
+        NotesRead read = ReadNotes(location, folder, board);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, generation, read = std::move(read)]() mutable {
+              if (self)
+                self->Arrived(generation, std::move(read));
+            },
+            Qt::QueuedConnection);
+      });
+}
+
+void NotesController::Arrived(int generation, NotesRead read) {
+  if (generation != generation_)
+    return; // a newer read is under way, or the board is gone
+  reading_ = 0;
+  if (!boardKnown_) {
+    board_ = read.board;
+    boardKnown_ = true;
+  }
+  if (read.board.isEmpty()) {
+    notes_.clear();
+    notesKnown_ = true;
+  } else if (read.unreachable) {
+    // What was read stays on show while the server is away.
+    SetUnreachable(read.why);
+  } else if (read.notes) {
+    seen_ = read.count;
+    notes_ = std::move(*read.notes);
+    notesKnown_ = true;
+  } else {
+    Tell(QStringLiteral("The notes could not be read: ") + read.why);
+  }
+  Show();
+}
+
+void NotesController::ReadNow() {
+  if (notesKnown_ || Board().isEmpty() || !Ready())
+    return;
+  ++generation_; // what the read under way brings is older than this
+  reading_ = 0;
+  QString why;
+  if (!db_->Usable(why) || !(seen_ = db_->ChangeCount(why))) {
+    SetUnreachable(why.isEmpty() ? QStringLiteral("no answer") : why);
+    return;
+  }
+  if (std::optional<std::vector<Note>> notes = store_->Notes(board_, why)) {
+    notes_ = std::move(*notes);
+    notesKnown_ = true;
+  } else {
+    Tell(QStringLiteral("The notes could not be read: ") + why);
+  }
+  Show();
+}
+
+void NotesController::Show() {
+  const OverlayMarks &m = state_.Marks;
+  const std::vector<std::uint32_t> pins = m.NotedPins, nails = m.NotedNails, boxes = m.NotedBoxes;
+  ApplyFlags();
+  emit NotesChanged();
+  // No picture drawn again for flags that stayed as they were (a board with
+  // no notes, at its start).
+  if (pins != m.NotedPins || nails != m.NotedNails || boxes != m.NotedBoxes)
+    canvas_.View().Draw(true);
+}
+
+void NotesController::Wrote(const Note &note, bool deleted) {
+  std::erase_if(notes_, [&](const Note &n) { return n.id == note.id; });
+  // Newest first: what was just saved is the newest.
+  if (!deleted)
+    notes_.insert(notes_.begin(), note);
+  Show();
+  Load();
+}
+
+namespace {
+
+// Keys that look at the notes' own bytes: a board's pins are looked up
+// without a string made for each.
+struct NotedKey {
+  std::string_view name;
+  std::uint32_t number = 0;
+  bool operator==(const NotedKey &) const = default;
+};
+struct NotedKeyHash {
+  std::size_t operator()(const NotedKey &k) const {
+    return std::hash<std::string_view>()(k.name) ^ (std::size_t{k.number} * 0x9E3779B97F4A7C15ull);
+  }
+};
+using NotedKeys = std::unordered_set<NotedKey, NotedKeyHash>;
+
+} // namespace
+
 void MarkNotedItems(const BoardState &s, const std::vector<Note> &notes, OverlayMarks &m) {
-  using PinKey = std::pair<std::string, std::uint32_t>;
-  using NailKey = std::pair<std::uint32_t, std::string>;
-  std::set<PinKey> pins;
-  std::set<NailKey> nails;
-  std::set<std::string> parts;
+  NotedKeys pins, nails, parts; // nails: the side as the name
   for (const Note &n : notes) {
     switch (n.item.kind) {
     case NoteItem::Kind::Pin:
-      pins.emplace(n.item.part, n.item.number);
+      pins.insert({n.item.part, n.item.number});
       break;
     case NoteItem::Kind::Nail:
-      nails.emplace(n.item.number, n.item.side);
+      nails.insert({n.item.side, n.item.number});
       break;
     case NoteItem::Kind::Part:
-      parts.insert(n.item.part);
+      parts.insert({n.item.part, 0});
       break;
     }
   }
@@ -226,15 +327,15 @@ void MarkNotedItems(const BoardState &s, const std::vector<Note> &notes, Overlay
   m.NotedBoxes.clear();
   if (!pins.empty())
     for (std::uint32_t i = 1; i <= s.PinCount; ++i)
-      if (pins.count({s.Pins[i].Part.Str(), s.Pins[i].PinNo}))
+      if (pins.count({s.Pins[i].Part.View(), s.Pins[i].PinNo}))
         m.NotedPins.push_back(i);
   if (!nails.empty())
     for (std::uint32_t i = 1; i <= s.NailCount; ++i)
-      if (nails.count({s.Nails[i].Number, s.Nails[i].Side.Str()}))
+      if (nails.count({s.Nails[i].Side.View(), s.Nails[i].Number}))
         m.NotedNails.push_back(i);
   if (!parts.empty())
     for (std::uint32_t i = 1; i <= s.PartCount; ++i)
-      if (parts.count(s.Parts[i].Name.Str()))
+      if (parts.count({s.Parts[i].Name.View(), 0}))
         m.NotedBoxes.push_back(i);
 }
 
@@ -301,8 +402,11 @@ void NotesController::EditNote(const std::optional<NoteItem> &given) {
     Tell(QStringLiteral("Pick a pin or a nail (or choose a part in the lists) to write a note on it."));
     return;
   }
-  if (board_.isEmpty() || !Ready())
+  if (Board().isEmpty() || !Ready())
     return;
+  // The note kept on the item is what is edited: read now if the read under
+  // way has not brought it yet.
+  ReadNow();
   const Note *kept = NoteOn(*item);
   Note note = kept ? *kept : Note{};
   note.item = *item;
@@ -311,11 +415,13 @@ void NotesController::EditNote(const std::optional<NoteItem> &given) {
 
 void NotesController::SaveEdited(Note note, bool existing) {
   const QString folder = QString::fromUtf8(FolderPath(state_.DataDir).c_str());
+  SaveResult r;
+  bool deleting = false;
   for (;;) {
     const Edit edit = editor_(NoteItemText(note.item), note, existing);
     if (edit.outcome == Edit::Outcome::Cancel || (edit.outcome == Edit::Outcome::Delete && !existing))
       return;
-    SaveResult r;
+    deleting = edit.outcome == Edit::Outcome::Delete;
     if (edit.outcome == Edit::Outcome::Delete) {
       r = store_->Remove(note);
     } else {
@@ -355,12 +461,16 @@ void NotesController::SaveEdited(Note note, bool existing) {
     }
     break;
   }
-  Refresh();
+  if (r.Saved())
+    Wrote(note, deleting);
+  else
+    Refresh();
 }
 
 void NotesController::MarkState(const NoteItem &item, NoteState state) {
-  if (board_.isEmpty() || !Ready())
+  if (Board().isEmpty() || !Ready())
     return;
+  ReadNow();
   const Note *kept = NoteOn(item);
   Note note = kept ? *kept : Note{};
   note.item = item;
@@ -370,7 +480,10 @@ void NotesController::MarkState(const NoteItem &item, NoteState state) {
     Tell(QStringLiteral("The note was not changed: another station changed it since it was read."));
   else if (r.status == SaveResult::Status::Failed)
     Tell(QStringLiteral("The note was not saved: ") + r.why);
-  Refresh();
+  if (r.Saved())
+    Wrote(note, false);
+  else
+    Refresh();
 }
 
 void NotesController::Remove(const Note &note) {
@@ -381,7 +494,10 @@ void NotesController::Remove(const Note &note) {
     Tell(QStringLiteral("The note was not deleted: ") +
          (r.status == SaveResult::Status::Conflict ? QStringLiteral("another station changed it since it was read")
                                                    : r.why));
-  Refresh();
+  if (r.Saved())
+    Wrote(note, true);
+  else
+    Refresh();
 }
 
 void NotesController::AddTab(ListsPanel &panel) {

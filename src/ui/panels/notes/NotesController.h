@@ -3,7 +3,10 @@
 // told in the hover tooltip, listed in the Notes tab, written and deleted
 // through the note editor (Ctrl+N) or set in one action from a found row.
 // When the database cannot be used the viewer goes on without notes and says
-// why, once, in plain words; the board is never held up by it.
+// why, once, in plain words; the board is never held up by it: the board's
+// identity and its notes are read in a worker thread, and come when read (a
+// read for a board no longer shown, or overtaken by a newer one, is dropped).
+// Saves and deletions are written from the window thread.
 //
 // The records may be on a server that every station shares: they are polled
 // every two seconds, so that another station's change shows within a few
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "board/BoardState.h"
+#include "notes/NotesReading.h"
 #include "notes/NotesStore.h"
 #include "notes/RecordsDatabase.h"
 #include "search/Find.h"
@@ -75,10 +79,14 @@ public:
   // unless set otherwise.
   void SetTeller(std::function<void(const QString &)> tell) { tell_ = std::move(tell); }
 
-  // A board came: its identity, its notes, their flags.
+  // A board came: its flags go, its identity and notes are read, and their
+  // flags come when read.
   void BoardChanged();
-  // The notes read again (F5), as another program may have written some.
+  // The notes read again (F5), as another program may have written some;
+  // they come when read.
   void Refresh();
+  // A read of the notes is under way.
+  bool Reading() const { return reading_ != 0; }
   // Ctrl+N: the note of `item`, or else of the picked pin or nail.
   void EditNote(const std::optional<NoteItem> &item = std::nullopt);
   // A note's state set in one action, the note made when there is none.
@@ -90,7 +98,8 @@ public:
   // records; null when it cannot be used.
   std::shared_ptr<RecordsDatabase> Records();
   // The identity of the board shown (its files' digest); empty for none.
-  QString Board() const { return board_; }
+  // Worked out here when asked for before the read brought it.
+  QString Board() const;
   // The folder the board shown was loaded from, for people.
   QString FolderShown() const;
   // One round of the poll (the timer runs it every two seconds): the server
@@ -134,7 +143,18 @@ private:
   // Saves `note` as the user asked, offering the choice on a conflict; the
   // editor opens again with the typed text when it fails.
   void SaveEdited(Note note, bool existing);
+  // Starts a read of the notes; what it brings replaces what a read started
+  // before it brings.
   void Load();
+  void Arrived(int generation, NotesRead read);
+  // The notes of the board read here, when an edit needs them before the
+  // read under way brings them.
+  void ReadNow();
+  // The notes (and their flags, the Notes tab, the picture) as they are now.
+  void Show();
+  // `note` as saved (or deleted) here, shown at once; the read that follows
+  // brings what others wrote meanwhile.
+  void Wrote(const Note &note, bool deleted);
   void ApplyFlags();
   const Note *NoteOn(const NoteItem &item) const;
 
@@ -156,8 +176,12 @@ private:
   bool tried_ = false; // the database was opened, or that failed
   bool told_ = false;
   QString problem_;
-  QString board_; // the identity of the board shown; empty for none
+  mutable QString board_;           // the identity of the board shown; empty for none
+  mutable bool boardKnown_ = false; // board_ is worked out
   std::vector<Note> notes_;
+  bool notesKnown_ = false; // notes_ are the board's, read since it came
+  int generation_ = 0;      // counts the reads started; only the last one's result is taken
+  int reading_ = 0;         // the generation of the read under way; 0 for none
   NotesTab *tab_ = nullptr;
 };
 
