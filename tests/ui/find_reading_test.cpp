@@ -9,11 +9,13 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTest>
 #include <QToolTip>
 #include <QTreeView>
 #include <algorithm>
+#include <random>
 
 #include "BoardWriter.h"
 #include "UiTestSupport.h"
@@ -131,6 +133,39 @@ private slots:
     QVERIFY2(tints.contains(QStringLiteral("0-5 dotted")), qPrintable(tints.join(u',')));
     QVERIFY2(tints.contains(QStringLiteral("6-11 ") + Colour(0).name()), qPrintable(tints.join(u',')));
     QCOMPARE(Find()->Tint().ToolTipAt(1), QStringLiteral("Shaped like a part's name, but names nothing here"));
+  }
+
+  // A new text for a tinted entry scrolled down (a board loaded, a log
+  // pasted) moves the scroll bar while the document is being emptied and
+  // holds its cursors aside: the tints must be made anew only after that, or
+  // their cursors, deleted then, stay in the document's list and every later
+  // edit walks them. Typing afterwards, and the tints wear the new reading.
+  void aNewTextForATintedEntryScrolledDownKeepsTheEntrySound() {
+    Start();
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(Find());
+    QString report;
+    for (int line = 0; line < 300; ++line)
+      report += QStringLiteral("STEP %1 U9.42 FAIL C1 open R12.2 PASS\n").arg(line);
+    for (int text = 0; text < 3; ++text) {
+      Find()->SetText(report);
+      QTRY_VERIFY(!Find()->Matching());
+      QTRY_VERIFY(!Tints().isEmpty());
+      Entry()->verticalScrollBar()->setValue(Entry()->verticalScrollBar()->maximum());
+      QVERIFY(Entry()->verticalScrollBar()->value() > 0);
+      QTRY_VERIFY(!Tints().isEmpty());
+      // The board loaded again: the entry is emptied for it.
+      form->Session().LoadFolder(dir->Path());
+      QCOMPARE(Find()->Text(), QString());
+    }
+    Find()->SetText(QStringLiteral("U9.42 FAIL\nC1 open"));
+    for (const char c : {'x', ' ', 'y'})
+      QTest::keyClick(Entry(), c);
+    QTest::keyClick(Entry(), Qt::Key_Backspace);
+    QTest::keyClick(Entry(), Qt::Key_Backspace);
+    QTest::keyClick(Entry(), Qt::Key_Backspace);
+    QTRY_VERIFY(!Find()->Matching());
+    QTRY_COMPARE(Tints().size(), 2);
   }
 
   // The summary says what was read, the numbers that are not zero only.

@@ -31,8 +31,11 @@ template <typename Each> void SpansIn(const std::vector<TextSpan> &list, int fro
 EntryTint::EntryTint(QPlainTextEdit *entry, const FindSession &session)
     : QObject(entry), entry_(entry), viewport_(entry->viewport()), session_(session) {
   viewport_->installEventFilter(this);
-  connect(entry_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { TintInSight(); });
-  connect(entry_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { TintInSight(); });
+  // The scroll bars move in the middle of the document's own edits (when it
+  // is emptied for a new text it holds its cursors aside, and a tint's cursor
+  // deleted then stays in its list): the tints are made anew after the edit.
+  connect(entry_->verticalScrollBar(), &QScrollBar::valueChanged, this, &EntryTint::TintSoon);
+  connect(entry_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &EntryTint::TintSoon);
   // Typing: the tints in sight move with their words (the selections' cursors
   // follow the edit) until the new reading comes; none are made from the old.
   connect(entry_, &QPlainTextEdit::textChanged, this, [this] { on_ = false; });
@@ -43,6 +46,19 @@ void EntryTint::Update(bool matchesText) {
   on_ = matchesText && session_.ResultIsOfText() &&
         session_.Text().size() == static_cast<std::size_t>(entry_->document()->characterCount() - 1);
   TintInSight();
+}
+
+void EntryTint::TintSoon() {
+  if (tintSoon_)
+    return;
+  tintSoon_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        tintSoon_ = false;
+        TintInSight();
+      },
+      Qt::QueuedConnection);
 }
 
 void EntryTint::TintInSight() {
@@ -107,7 +123,7 @@ QString EntryTint::ToolTipAt(int position) const {
 bool EntryTint::eventFilter(QObject *watched, QEvent *e) {
   if (watched == viewport_) {
     if (e->type() == QEvent::Resize)
-      TintInSight();
+      TintSoon();
     if (e->type() == QEvent::ToolTip) {
       auto *help = static_cast<QHelpEvent *>(e);
       const QTextCursor at = entry_->cursorForPosition(help->pos());

@@ -41,6 +41,8 @@ protected:
 
 private:
   void TintInSight();
+  // TintInSight once the event that asks for it is over.
+  void TintSoon();
 
   QPlainTextEdit *entry_;
   // Kept apart: the entry is no scroll area any more while it is being
@@ -48,6 +50,7 @@ private:
   QWidget *viewport_;
   const FindSession &session_;
   bool on_ = false;
+  bool tintSoon_ = false;
 };
 
 } // namespace kelvo
