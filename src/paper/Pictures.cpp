@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "board/BoardFiles.h"
+#include "paper/PngWriter.h"
 #include "platform/AtomicFile.h"
 #include "platform/XmlText.h"
 #include "render/BoardPanes.h"
@@ -303,15 +304,15 @@ QString DefaultExportName(const BoardState &s, const QDate &date, bool twoSides)
          date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".png");
 }
 
-bool EncodePng(const QImage &image, QByteArray &png, QString &error) {
-  png.clear();
+namespace {
+
+// The toolkit's writer, for the pictures ours does not take (more than 8
+// bits a channel, a colour space or texts to carry).
+bool EncodePngWithQt(const QImage &image, QByteArray &png, QString &error) {
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "png");
-  // zlib's fastest level: a board picture is mostly one dark colour, which the
-  // fastest level packs almost as well, while the default level took most of
-  // a headless export's time.
-  writer.setQuality(80);
+  writer.setQuality(80); // zlib's fastest level
   if (!writer.write(image)) {
     error = writer.errorString();
     return false;
@@ -319,9 +320,29 @@ bool EncodePng(const QImage &image, QByteArray &png, QString &error) {
   return true;
 }
 
+} // namespace
+
+bool EncodePng(const QImage &image, QByteArray &png, QString &error) {
+  png.clear();
+  if (!OwnPngEncoderTakes(image))
+    return EncodePngWithQt(image, png, error);
+  return WritePngTo(
+      image,
+      [&png](const char *data, std::size_t size) {
+        png.append(data, static_cast<qsizetype>(size));
+        return true;
+      },
+      error);
+}
+
 bool WritePng(const QImage &image, const std::string &path, QString &error) {
-  QByteArray png;
-  return EncodePng(image, png, error) && WriteFileAtomically(path, png, error);
+  if (!OwnPngEncoderTakes(image)) {
+    QByteArray png;
+    return EncodePngWithQt(image, png, error) && WriteFileAtomically(path, png, error);
+  }
+  // Packed straight into the file: the PNG is never held whole.
+  return WriteFileAtomically(
+      path, [&image](const FileBytesWriter &write, QString &why) { return WritePngTo(image, write, why); }, error);
 }
 
 } // namespace kelvo
