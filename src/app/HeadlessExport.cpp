@@ -101,7 +101,10 @@ int ExportHeadless(const CommandLine &cl) {
                              rows};
     // --size is in pixels of the picture: drawn at ratio 1, whatever the
     // screens of the session it was started from.
-    const QImage picture = FittedPicture(*state, cl.size, state->CurSide, strip, font, both, false, 1.0, focus);
+    // Drawn from the board itself, which is then let go: at full capacity
+    // the board is megabytes that need not be held beside the picture.
+    const QImage picture = FittedPictureOf(*state, cl.size, state->CurSide, strip, font, both, false, 1.0, focus);
+    state.reset();
     if (toOutput) {
       made = EncodePng(picture, bytes, error);
     } else {

@@ -129,15 +129,20 @@ QImage PictureAsShown(const QImage &window, const QRect &area, const QString &ca
 
 QImage FittedPicture(const BoardState &s, QSize size, const SideStr &side, const StripContent &caption,
                      const QFont &font, bool twoSides, bool bottomFromBelow, double ratio, const FoundItems *focus) {
-  ratio = device::Usable(ratio);
   auto copy = std::make_unique<BoardState>(s);
-  copy->CurSide = side;
-  copy->Dragging = false;
+  return FittedPictureOf(*copy, size, side, caption, font, twoSides, bottomFromBelow, ratio, focus);
+}
+
+QImage FittedPictureOf(BoardState &board, QSize size, const SideStr &side, const StripContent &caption,
+                       const QFont &font, bool twoSides, bool bottomFromBelow, double ratio, const FoundItems *focus) {
+  ratio = device::Usable(ratio);
+  board.CurSide = side;
+  board.Dragging = false;
   // The board is drawn into an image of the picture's whole size and fitted
   // above the caption strip, which then goes over the last rows: the image
   // drawn is the picture, and no second one of its size is made.
   QtSurface window;
-  BoardPanes view(*copy, window);
+  BoardPanes view(board, window);
   view.SetDevicePixelRatio(ratio);
   view.SetFont(font);
   view.SetTwoSides(twoSides);
@@ -145,7 +150,7 @@ QImage FittedPicture(const BoardState &s, QSize size, const SideStr &side, const
   view.Resize(size);
   view.PrepareSurfaces();
   const int strip = kCaptionHeight * StripLines(caption);
-  FitForPicture(*copy, view.Area(0, strip), twoSides ? Sides::Both : Sides::Viewed, focus);
+  FitForPicture(board, view.Area(0, strip), twoSides ? Sides::Both : Sides::Viewed, focus);
   view.Draw(true);
   view.Flush();
   QImage picture = view.TakePicture();
