@@ -1,6 +1,7 @@
 // Pictures out of a board at the format's capacity: the picture as shown as
 // PNG, and the print page as PDF.
 #include "FullBoard.h"
+#include "paper/PngWriter.h"
 
 namespace kelvo {
 namespace {
@@ -23,6 +24,37 @@ void BM_ExportPng(benchmark::State &st) {
   }
 }
 BENCHMARK(BM_ExportPng)->Unit(benchmark::kMillisecond);
+
+// The PNG encoder alone on the full board's picture, by row filter, zlib
+// level and strategy (what the filter and packing were chosen by); the
+// file's size in KB as a counter.
+void BM_EncodePng(benchmark::State &st) {
+  auto s = Copy();
+  DrawBoard(*s, Surface());
+  Surface().Flush();
+  const QImage picture = Surface().Image().copy();
+  const PngPacking packing{static_cast<PngFilter>(st.range(0)), static_cast<int>(st.range(1)),
+                           static_cast<int>(st.range(2))};
+  std::size_t bytes = 0;
+  for (auto _ : st) {
+    QString error;
+    bytes = 0;
+    if (!WritePngTo(
+            picture,
+            [&bytes](const char *, std::size_t size) {
+              bytes += size;
+              return true;
+            },
+            error, packing))
+      st.SkipWithError("the picture was not encoded");
+  }
+  st.counters["png_KB"] = static_cast<double>(bytes) / 1024.0;
+}
+// Filters None, Sub, Up; level 1 with the default strategy and with Z_RLE (3).
+BENCHMARK(BM_EncodePng)
+    ->ArgNames({"filter", "level", "strategy"})
+    ->ArgsProduct({{0, 1, 2}, {1}, {0, 3}})
+    ->Unit(benchmark::kMillisecond);
 
 // Ctrl+S as PDF: the print page of the full board, every item a vector
 // call, with 10,000 found pins ringed and a row list in the caption; its

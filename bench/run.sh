@@ -260,6 +260,8 @@ awk -v start_ms="$(start_or_empty "$work/startup.txt")" -v rss_mb="$(rss_mb "$wo
         upto("two-side view, both panes redrawn (" b ")", t[b], 16, "ms")
       } else if (b == "BM_ExportPng") {
         upto("picture as shown saved to PNG (BM_ExportPng)", t[b], 300, "ms")
+      } else if (b ~ /^BM_EncodePng/) {
+        row("PNG encoding alone of the full board's picture (" b ")", sprintf("%.3g ms", t[b]), "yardstick", "")
       } else if (b == "BM_ExportPdf") {
         upto("vector PDF page of a full board, 10,000 found pins (BM_ExportPdf)", t[b], 1000, "ms")
         upto("size of that PDF (BM_ExportPdf)", mb[b], 20, "MB")

@@ -10,7 +10,7 @@
 #   display  a virtual X display (xvfb-run) for a machine without one
 set -euo pipefail
 
-run=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev fonts-liberation)
+run=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev zlib1g-dev fonts-liberation)
 package=(dpkg-dev file) # dpkg-shlibdeps, and what CPack tells binaries with
 display=(xvfb xauth)
 case "${1:-run}" in

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QGuiApplication>
 
 #include "app/Application.h"
 #include "app/BoardSession.h"
@@ -23,6 +24,7 @@
 #include "app/RemoteRequest.h"
 #include "app/TesterLink.h"
 #include "board/BoardState.h"
+#include "platform/AppInfo.h"
 #include "platform/EightBitText.h"
 #include "platform/Folders.h"
 #include "platform/ReportFile.h"
@@ -108,9 +110,11 @@ int main(int argc, char **argv) {
     return 2;
   case kelvo::CommandLine::Action::Export: {
     EnsureRuntimeFolder();
-    // A picture needs no screen.
+    // A picture needs no screen, and no widgets: fonts, images and painters
+    // are the GUI application's, without the widgets' start-up.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    kelvo::Application app(argc, argv);
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(kelvo::ApplicationTitle());
     return cl.unit.isEmpty() ? kelvo::ExportHeadless(cl) : kelvo::ExportUnitHeadless(cl);
   }
   case kelvo::CommandLine::Action::Read:

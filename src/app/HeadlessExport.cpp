@@ -95,13 +95,24 @@ int ExportHeadless(const CommandLine &cl) {
   QByteArray bytes;
   QString error;
   bool made = false;
+  bool written = false; // straight into the file
   if (*format == PictureFormat::Png) {
     const StripContent strip{CaptionText(*state, QDateTime::currentDateTime(), both), LegendOf(*state, both, rows),
                              rows};
     // --size is in pixels of the picture: drawn at ratio 1, whatever the
     // screens of the session it was started from.
-    const QImage picture = FittedPicture(*state, cl.size, state->CurSide, strip, font, both, false, 1.0, focus);
-    made = EncodePng(picture, bytes, error);
+    // Drawn from the board itself, which is then let go: at full capacity
+    // the board is megabytes that need not be held beside the picture.
+    const QImage picture = FittedPictureOf(*state, cl.size, state->CurSide, strip, font, both, false, 1.0, focus);
+    state.reset();
+    if (toOutput) {
+      made = EncodePng(picture, bytes, error);
+    } else {
+      // Packed into the file as it is made: the PNG is never held whole.
+      if (!WritePng(picture, cl.exportPath, error))
+        return cannotWrite(error);
+      made = written = true;
+    }
   } else {
     PageCaption caption;
     caption.folder = OneLine(FolderPath(folder));
@@ -122,7 +133,7 @@ int ExportHeadless(const CommandLine &cl) {
     std::signal(SIGPIPE, SIG_IGN);
     if (!WriteToStandardOutput(bytes, error))
       return cannotWrite(error);
-  } else if (!WriteFileAtomically(cl.exportPath, bytes, error)) {
+  } else if (!written && !WriteFileAtomically(cl.exportPath, bytes, error)) {
     return cannotWrite(error);
   }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "board/BoardFiles.h"
+#include "paper/PngWriter.h"
 #include "platform/AtomicFile.h"
 #include "platform/XmlText.h"
 #include "render/BoardPanes.h"
@@ -128,15 +129,20 @@ QImage PictureAsShown(const QImage &window, const QRect &area, const QString &ca
 
 QImage FittedPicture(const BoardState &s, QSize size, const SideStr &side, const StripContent &caption,
                      const QFont &font, bool twoSides, bool bottomFromBelow, double ratio, const FoundItems *focus) {
-  ratio = device::Usable(ratio);
   auto copy = std::make_unique<BoardState>(s);
-  copy->CurSide = side;
-  copy->Dragging = false;
+  return FittedPictureOf(*copy, size, side, caption, font, twoSides, bottomFromBelow, ratio, focus);
+}
+
+QImage FittedPictureOf(BoardState &board, QSize size, const SideStr &side, const StripContent &caption,
+                       const QFont &font, bool twoSides, bool bottomFromBelow, double ratio, const FoundItems *focus) {
+  ratio = device::Usable(ratio);
+  board.CurSide = side;
+  board.Dragging = false;
   // The board is drawn into an image of the picture's whole size and fitted
   // above the caption strip, which then goes over the last rows: the image
   // drawn is the picture, and no second one of its size is made.
   QtSurface window;
-  BoardPanes view(*copy, window);
+  BoardPanes view(board, window);
   view.SetDevicePixelRatio(ratio);
   view.SetFont(font);
   view.SetTwoSides(twoSides);
@@ -144,7 +150,7 @@ QImage FittedPicture(const BoardState &s, QSize size, const SideStr &side, const
   view.Resize(size);
   view.PrepareSurfaces();
   const int strip = kCaptionHeight * StripLines(caption);
-  FitForPicture(*copy, view.Area(0, strip), twoSides ? Sides::Both : Sides::Viewed, focus);
+  FitForPicture(board, view.Area(0, strip), twoSides ? Sides::Both : Sides::Viewed, focus);
   view.Draw(true);
   view.Flush();
   QImage picture = view.TakePicture();
@@ -303,15 +309,15 @@ QString DefaultExportName(const BoardState &s, const QDate &date, bool twoSides)
          date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".png");
 }
 
-bool EncodePng(const QImage &image, QByteArray &png, QString &error) {
-  png.clear();
+namespace {
+
+// The toolkit's writer, for the pictures ours does not take (more than 8
+// bits a channel, a colour space or texts to carry).
+bool EncodePngWithQt(const QImage &image, QByteArray &png, QString &error) {
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "png");
-  // zlib's fastest level: a board picture is mostly one dark colour, which the
-  // fastest level packs almost as well, while the default level took most of
-  // a headless export's time.
-  writer.setQuality(80);
+  writer.setQuality(80); // zlib's fastest level
   if (!writer.write(image)) {
     error = writer.errorString();
     return false;
@@ -319,9 +325,29 @@ bool EncodePng(const QImage &image, QByteArray &png, QString &error) {
   return true;
 }
 
+} // namespace
+
+bool EncodePng(const QImage &image, QByteArray &png, QString &error) {
+  png.clear();
+  if (!OwnPngEncoderTakes(image))
+    return EncodePngWithQt(image, png, error);
+  return WritePngTo(
+      image,
+      [&png](const char *data, std::size_t size) {
+        png.append(data, static_cast<qsizetype>(size));
+        return true;
+      },
+      error);
+}
+
 bool WritePng(const QImage &image, const std::string &path, QString &error) {
-  QByteArray png;
-  return EncodePng(image, png, error) && WriteFileAtomically(path, png, error);
+  if (!OwnPngEncoderTakes(image)) {
+    QByteArray png;
+    return EncodePngWithQt(image, png, error) && WriteFileAtomically(path, png, error);
+  }
+  // Packed straight into the file: the PNG is never held whole.
+  return WriteFileAtomically(
+      path, [&image](const FileBytesWriter &write, QString &why) { return WritePngTo(image, write, why); }, error);
 }
 
 } // namespace kelvo

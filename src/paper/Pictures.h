@@ -54,6 +54,12 @@ QImage PictureAsShown(const QImage &window, const QRect &area, const QString &ca
 QImage FittedPicture(const BoardState &s, QSize size, const SideStr &side, const StripContent &caption,
                      const QFont &font, bool twoSides, bool bottomFromBelow = false, double ratio = 1,
                      const FoundItems *focus = nullptr);
+// The same drawn from `board` itself, whose view and side are left as the
+// picture has them: for a caller done with the board's view, no copy of the
+// board (megabytes at full capacity) is made.
+QImage FittedPictureOf(BoardState &board, QSize size, const SideStr &side, const StripContent &caption,
+                       const QFont &font, bool twoSides, bool bottomFromBelow = false, double ratio = 1,
+                       const FoundItems *focus = nullptr);
 
 // Prints the board as a page (see PrintPage.h) fitted to the printer's page:
 // vector drawing on a white ground, sharp at any zoom. False when the printer

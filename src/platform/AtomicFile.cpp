@@ -94,6 +94,17 @@ QString TargetProblem(const std::string &path) {
 }
 
 bool WriteFileAtomically(const std::string &path, const QByteArray &bytes, QString &error) {
+  return WriteFileAtomically(
+      path,
+      [&bytes](const FileBytesWriter &write, QString &) {
+        return write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+      },
+      error);
+}
+
+bool WriteFileAtomically(const std::string &path,
+                         const std::function<bool(const FileBytesWriter &write, QString &error)> &produce,
+                         QString &error) {
   auto refuse = [&error](const QString &why) {
     error = why;
     return false;
@@ -108,7 +119,17 @@ bool WriteFileAtomically(const std::string &path, const QByteArray &bytes, QStri
   if (fd < 0)
     return refuse(SystemError(errno));
   int err = 0;
-  bool ok = WriteAll(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()), err);
+  QString produceError;
+  // A write that failed fails the file, whatever `produce` made of it.
+  bool ok =
+      produce([fd, &err](const char *data, std::size_t size) { return WriteAll(fd, data, size, err); }, produceError) &&
+      err == 0;
+  if (!ok && err == 0) {
+    // The bytes could not be made: no write failed.
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return refuse(produceError.isEmpty() ? QStringLiteral("the bytes could not be made") : produceError);
+  }
   if (ok && exists) {
     // The new file takes the place of the old one: its owner, where the
     // system lets us give it (root may), and its permissions.

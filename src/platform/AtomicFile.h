@@ -10,6 +10,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstddef>
+#include <functional>
 #include <string>
 
 namespace kelvo {
@@ -19,6 +21,16 @@ namespace kelvo {
 // (FIFO), not an ordinary file", "it is read-only", or the system's reason
 // ("No space left on device").
 bool WriteFileAtomically(const std::string &path, const QByteArray &bytes, QString &error);
+
+// The same for bytes made while they are written, so that they are never held
+// whole: `produce` hands them piece by piece to the function it is given,
+// which returns false when a write failed. `produce` returns false when it
+// could not make them, with its reason in its error when the failure was its
+// own (an empty one: the write's reason is told). Nothing is left behind.
+using FileBytesWriter = std::function<bool(const char *data, std::size_t size)>;
+bool WriteFileAtomically(const std::string &path,
+                         const std::function<bool(const FileBytesWriter &write, QString &error)> &produce,
+                         QString &error);
 
 // Why WriteFileAtomically would refuse `path` as it stands now (what stands
 // there is no ordinary file, or is read-only, or cannot be looked at), or an
