@@ -44,6 +44,19 @@ TEST_P(ReportTextTable, ReadsTheBytesAsText) {
   EXPECT_EQ(r.hasText, GetParam().hasText);
 }
 
+// Decoded where the bytes stand, after a text that stays as it is (what
+// --find gave): the same text, and what is told is of the report alone.
+TEST_P(ReportTextTable, DecodesInPlaceAfterWhatStandsBefore) {
+  for (const std::string before : {"", "U4.10 \x01\x02\n"}) {
+    SCOPED_TRACE("before: " + std::to_string(before.size()) + " bytes");
+    std::string text = before + GetParam().bytes;
+    const TextKind kind = DecodeInPlace(text, before.size());
+    EXPECT_EQ(text, before + GetParam().text);
+    EXPECT_EQ(kind.encoding, GetParam().encoding);
+    EXPECT_EQ(kind.hasText, GetParam().hasText);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Encodings, ReportTextTable,
     ::testing::Values(
@@ -71,6 +84,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "R\x1A"
                  "5",
                  TextEncoding::Utf16LE, true},
+        // Its first half written over before the second is read: UTF-16 BE
+        // without a mark, the pair first.
+        TextCase{"Utf16BeSurrogatePairFirst", "\xD8\x3D\xDE\x01" + Utf16("R5 FAIL", false), "\x1AR5 FAIL",
+                 TextEncoding::Utf16BE, true},
+        TextCase{"Utf8FourBytesAndAStrayByte",
+                 "\xEF\xBB\xBF"
+                 "A\xF0\x9F\x98\x80"
+                 "B\xFF",
+                 "A\x1A"
+                 "B\x1A",
+                 TextEncoding::Utf8, true},
         TextCase{"Empty", "", "", TextEncoding::Latin1, false},
         TextCase{"OnlyWhiteSpace", " \r\n\t ", " \r\n\t ", TextEncoding::Latin1, false},
         TextCase{"MarkAndNothing", "\xFF\xFE", "", TextEncoding::Utf16LE, false},
