@@ -4,6 +4,10 @@
 
 namespace kelvo {
 
+// The words looked for as views of known length: a list of plain literals
+// measures each of them again on every call.
+using namespace std::string_view_literals;
+
 using namespace spelling;
 using reading::TokenKind;
 
@@ -12,6 +16,10 @@ namespace {
 // The most items a range of designators is read as ("R1-R9999" is no range
 // a technician writes).
 constexpr std::uint32_t kLongestRange = 256;
+
+// The most words LogReader remembers as naming nothing: the words a report
+// repeats are met early, and a report of unique words adds no more.
+constexpr std::size_t kMostWordsKnown = 1u << 14;
 
 // Whether `text` is one word: a look-up typed as such.
 bool OneWord(std::string_view text) {
@@ -130,7 +138,10 @@ void LogReader::ReadTokens(bool cell) {
       i = next;
       continue;
     }
-    if (ProbeList(i, next) || PinList(i, next) || WordRange(i, next)) {
+    // A word known to name nothing starts no pin list and is no item; it
+    // may still start a list of probes or a range.
+    const bool nothing = namesNothing_.count(View(t)) != 0;
+    if (ProbeList(i, next) || (!nothing && PinList(i, next)) || WordRange(i, next)) {
       afterItem = true;
       i = next;
       continue;
@@ -142,11 +153,26 @@ void LogReader::ReadTokens(bool cell) {
     for (std::size_t k = i; first && k-- > 0;)
       first = tokens_[k].kind != TokenKind::Word;
     const bool probePlace = first || t.column || (cell && words == 1) || afterItem;
-    afterItem = Word(t, probePlace);
-    if (!afterItem)
+    afterItem = !nothing && Word(t, probePlace);
+    if (!afterItem) {
+      if (!nothing)
+        KnowNamesNothing(View(t));
       Other(t);
+    }
     ++i;
   }
+}
+
+// After Word found nothing in `w`. Only where that holds in any place: a
+// "#5" is a probe in some places and a counter in others, and a word that
+// could be a part may start a pin list. Numbers are rarely met twice and
+// cost little.
+void LogReader::KnowNamesNothing(std::string_view w) {
+  std::uint32_t n = 0;
+  if (namesNothing_.size() >= kMostWordsKnown || w.size() > kLongestItemWord || AllDigits(w) ||
+      (w.front() == '#' && WholeNumber(w.substr(1), n)) || PartLike(w))
+    return;
+  namesNothing_.insert(w);
 }
 
 bool LogReader::Serial(std::size_t i, std::size_t &next) {
@@ -269,7 +295,7 @@ bool LogReader::Word(const Token &t, bool probePlace) {
     AddPart(w, t.begin, t.end);
     return true;
   }
-  if (PinForm(w, part, n) && !index_.Exactly(FindKind::Pin, w).found.Empty()) {
+  if (PinForm(w, part, n) && index_.HasPin(index_.Part(part, false), n)) {
     AddPin(part, n, t.begin, t.end);
     return true;
   }
@@ -287,13 +313,9 @@ bool LogReader::Word(const Token &t, bool probePlace) {
     AddPart(w, t.begin, t.end);
     return true;
   }
-  if (PinForm(w, part, n) && index_.AnyCasePart(part)) {
-    FindRow probe;
-    index_.PinOfPart(index_.AnyCasePart(part), n, probe);
-    if (!probe.found.Empty()) {
-      AddPin(part, n, t.begin, t.end);
-      return true;
-    }
+  if (PinForm(w, part, n) && index_.HasPin(index_.AnyCasePart(part), n)) {
+    AddPin(part, n, t.begin, t.end);
+    return true;
   }
   if (AddNet(folded_, !alone_, t.begin, t.end))
     return true;
@@ -315,7 +337,7 @@ bool LogReader::Word(const Token &t, bool probePlace) {
 bool LogReader::InWordList(const Token &t, std::string_view w) {
   const std::size_t b = t.begin;
   // A range.
-  for (std::string_view mark : {"..", "~", "-"}) {
+  for (std::string_view mark : {".."sv, "~"sv, "-"sv}) {
     const std::size_t at = w.find(mark);
     if (at != std::string_view::npos && at > 0 && Range(b, w.substr(0, at), w.substr(at + mark.size()), t.end))
       return true;

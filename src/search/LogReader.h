@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "search/Find.h"
@@ -104,6 +105,12 @@ private:
   std::vector<Tally> tally_;
   // Words that named nothing: listed at that place of others, or not listed.
   std::unordered_map<std::string_view, std::uint32_t> seen_;
+  // Words known to name nothing wherever they stand (neither alone nor as
+  // the part of a pin list): most words of a long report ("STEP",
+  // "measured", "PASS") come again on every line, and the first time costs
+  // a score of look-ups. At most kMostWordsKnown of them.
+  std::unordered_set<std::string_view> namesNothing_;
+  void KnowNamesNothing(std::string_view w);
 };
 
 } // namespace kelvo

@@ -132,6 +132,31 @@ TEST(ReportReading, SpansOfTheWordsThatMadeEachRow) {
   EXPECT_EQ(r.rows[0].lines, (std::vector<std::uint32_t>{1}));
 }
 
+// A word that named nothing where it stood may name something where it
+// stands again: a counter ("Job #77") is a probe first on its line, and a
+// number in prose is the part "100" at the head of a pin list.
+TEST(ReportReading, AWordThatNamedNothingBeforeStillNamesWhereItCan) {
+  BoardDescription b;
+  b.Pins = {MakePin("100", 2, 0, 0, "T", "N1", 77)};
+  b.Nails = {MakeNail(77, 0, 0, "T")};
+  b.Parts = {MakePart("100", -5, -5, 5, 5, "T")};
+  auto s = test::StateOf(b, 1024);
+  const FindIndex index(*s);
+  struct Case {
+    const char *text;
+    std::vector<std::string> rows;
+  };
+  for (const Case &c :
+       {Case{"Job #77 started\n#77 FAIL", {"probe 77"}}, Case{"step 100 done\n100 pin 2 FAIL", {"pin 100.2"}}}) {
+    SCOPED_TRACE(c.text);
+    const FindResult r = index.Find(c.text);
+    std::vector<std::string> rows;
+    for (const FindRow &row : r.rows)
+      rows.push_back(std::string(KindName(row.kind)) + " " + row.item);
+    EXPECT_EQ(rows, c.rows);
+  }
+}
+
 // The summary's numbers, and what is drawn until the user says otherwise:
 // found rows, not passed, context or missing ones.
 TEST(ReportReading, CountsEachStateAndDrawsOnlyTheFound) {
