@@ -278,9 +278,8 @@ bool LogReader::Range(std::size_t b, std::string_view from, std::string_view to,
   return true;
 }
 
-// One word alone: the board's names first, exactly, then without regard to
-// case, then the spellings of several items in one word, then what is in
-// the form of an item though this board lacks it.
+// One word alone. A word that was one item before is that item again, by
+// one look-up: in a long report the same names come on many lines.
 bool LogReader::Word(const Token &t, bool probePlace) {
   const std::string_view w = View(t);
   if (w.size() > kLongestItemWord)
@@ -289,47 +288,63 @@ bool LogReader::Word(const Token &t, bool probePlace) {
   if (!alone_ && AllDigits(w))
     return false;
   Begin(t.begin);
+  if (const auto known = itemOfWord_.find(w); known != itemOfWord_.end()) {
+    Mention(known->second, t.begin, t.end);
+    return true;
+  }
+  const Made made = ReadWord(t, w, probePlace);
+  if (made == Made::OneItem && itemOfWord_.size() < kMostWordsKnown)
+    itemOfWord_.emplace(w, lineRows_.back());
+  return made != Made::Nothing;
+}
+
+// The board's names first, exactly, then without regard to case, then the
+// spellings of several items in one word, then what is in the form of an
+// item though this board lacks it.
+LogReader::Made LogReader::ReadWord(const Token &t, std::string_view w, bool probePlace) {
   std::uint32_t n = 0;
   std::string_view part;
   if (index_.Part(w, false)) {
     AddPart(w, t.begin, t.end);
-    return true;
+    return Made::OneItem;
   }
   if (PinForm(w, part, n) && index_.HasPin(index_.Part(part, false), n)) {
     AddPin(part, n, t.begin, t.end);
-    return true;
+    return Made::OneItem;
   }
   if (AddNet(w, !alone_, t.begin, t.end))
-    return true;
+    return Made::OneItem;
+  // Whether "#5" is a probe or a counter depends on where it stands: it is
+  // never known as one item.
   const bool hash = w.front() == '#' && WholeNumber(w.substr(1), n);
   if (hash && !probePlace)
-    return false; // a counter
+    return Made::Nothing; // a counter
   if (hash || (alone_ && WholeNumber(w, n)) || GluedProbe(w, n)) {
     AddProbe(n, t.begin, t.end);
-    return true;
+    return Made::More;
   }
   FoldInto(folded_, w);
   if (index_.Part(folded_, true)) {
     AddPart(w, t.begin, t.end);
-    return true;
+    return Made::OneItem;
   }
   if (PinForm(w, part, n) && index_.HasPin(index_.AnyCasePart(part), n)) {
     AddPin(part, n, t.begin, t.end);
-    return true;
+    return Made::OneItem;
   }
   if (AddNet(folded_, !alone_, t.begin, t.end))
-    return true;
+    return Made::OneItem;
   if (InWordList(t, w))
-    return true;
+    return Made::More;
   if (PinForm(w, part, n) && PartLike(part)) {
     AddPin(part, n, t.begin, t.end);
-    return true;
+    return Made::OneItem;
   }
   if (LikelyDesignator(w)) {
     AddPart(w, t.begin, t.end);
-    return true;
+    return Made::OneItem;
   }
-  return false;
+  return Made::Nothing;
 }
 
 // Several items in one word: "U4.10/11", "C8/C9", "R31-R33", "R31..R33",
@@ -442,6 +457,10 @@ void LogReader::Add(char kind, std::string_view item, std::size_t b, std::size_t
     result_.rows.push_back(std::move(row));
     tally_.push_back({});
   }
+  Mention(k, b, e);
+}
+
+void LogReader::Mention(std::uint32_t k, std::size_t b, std::size_t e) {
   FindRow &row = result_.rows[k];
   ++row.times;
   if ((row.lines.empty() || row.lines.back() != line_) && row.lines.size() < kMostLinesListed)

@@ -132,10 +132,11 @@ TEST(ReportReading, SpansOfTheWordsThatMadeEachRow) {
   EXPECT_EQ(r.rows[0].lines, (std::vector<std::uint32_t>{1}));
 }
 
-// A word that named nothing where it stood may name something where it
-// stands again: a counter ("Job #77") is a probe first on its line, and a
-// number in prose is the part "100" at the head of a pin list.
-TEST(ReportReading, AWordThatNamedNothingBeforeStillNamesWhereItCan) {
+// A word is read afresh where its place matters: a counter ("Job #77") is
+// a probe first on its line and the other way round, and a number in prose
+// is the part "100" at the head of a pin list. Each row with the lines it
+// stands on.
+TEST(ReportReading, AWordIsReadAgainWhereItsPlaceMatters) {
   BoardDescription b;
   b.Pins = {MakePin("100", 2, 0, 0, "T", "N1", 77)};
   b.Nails = {MakeNail(77, 0, 0, "T")};
@@ -146,13 +147,18 @@ TEST(ReportReading, AWordThatNamedNothingBeforeStillNamesWhereItCan) {
     const char *text;
     std::vector<std::string> rows;
   };
-  for (const Case &c :
-       {Case{"Job #77 started\n#77 FAIL", {"probe 77"}}, Case{"step 100 done\n100 pin 2 FAIL", {"pin 100.2"}}}) {
+  for (const Case &c : {Case{"Job #77 started\n#77 FAIL", {"probe 77: 2"}},
+                        Case{"#77 FAIL\nJob #77 started\n#77 PASS", {"probe 77: 1 3"}},
+                        Case{"step 100 done\n100 pin 2 FAIL", {"pin 100.2: 2"}},
+                        Case{"100.2 FAIL\nstep 100 done\n100.2 PASS\n100 pin 2", {"pin 100.2: 1 3 4"}}}) {
     SCOPED_TRACE(c.text);
     const FindResult r = index.Find(c.text);
     std::vector<std::string> rows;
-    for (const FindRow &row : r.rows)
-      rows.push_back(std::string(KindName(row.kind)) + " " + row.item);
+    for (const FindRow &row : r.rows) {
+      rows.push_back(std::string(KindName(row.kind)) + " " + row.item + ":");
+      for (std::uint32_t line : row.lines)
+        rows.back() += " " + std::to_string(line);
+    }
     EXPECT_EQ(rows, c.rows);
   }
 }
