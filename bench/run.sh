@@ -173,6 +173,25 @@ if want export; then
   rm -f "$work/big.png"
 fi
 
+# --- the headless export of a tester's log of 100 MB (the same lines, more
+# of them): its peak resident memory and its time, start to picture written
+report_peak_kb=""
+report_big_s=""
+if want export; then
+  awk 'BEGIN { for (i = 1; n < 100000000; ++i) {
+    line = sprintf("STEP %05d  U%d.%d  measured %d.%02dK  limit 10K +/-5%%  %s\n", i, i % 400 + 1, i % 40 + 1, i % 97,
+      i % 100, i % 3 ? "PASS" : "FAIL")
+    if (n + length(line) > 100000000) break
+    printf "%s", line; n += length(line) } }' >"$work/big.log"
+  status=0
+  env -u DISPLAY XDG_RUNTIME_DIR="$work" /usr/bin/time -o "$work/report_peak.txt" -f "%M %e" "$kelvo" --report \
+    "$work/big.log" --export "$work/big.png" "$work/program" >/dev/null 2>>"$work/export.err" || status=$?
+  [[ ($status -eq 0 || $status -eq 3) && -s "$work/big.png" ]] ||
+    { echo "--report of 100 MB wrote no picture (status $status)" >&2; cat "$work/export.err" >&2; exit 1; }
+  read -r report_peak_kb report_big_s < <(tail -n1 "$work/report_peak.txt")
+  rm -f "$work/big.log" "$work/big.png"
+fi
+
 # --- long use: rounds of 20,000 random commands on the real window; the
 # growth after the first two (warm-up) rounds is what counts
 : >"$work/long_use.txt"
@@ -207,7 +226,8 @@ awk -v start_ms="$(start_or_empty "$work/startup.txt")" -v rss_mb="$(rss_mb "$wo
   -v start4k_ms="$(start_ms "$work/startup4k.txt")" -v rss4k_mb="$(rss_mb "$work/startup4k.txt")" \
   -v start4k2_ms="$(start_ms "$work/startup4k2.txt")" -v rss4k2_mb="$(rss_mb "$work/startup4k2.txt")" \
   -v growth_kb="$growth_kb" -v rise_kb="$rise_kb" -v slowest_ms="$slowest_ms" -v slowest_what="$slowest_what" \
-  -v export_ms="$export_ms" -v export_peak_kb="$export_peak_kb" -v report_ms="$report_ms" -v handover_ms="$handover_ms" '
+  -v export_ms="$export_ms" -v export_peak_kb="$export_peak_kb" -v report_ms="$report_ms" -v handover_ms="$handover_ms" \
+  -v report_peak_kb="$report_peak_kb" -v report_big_s="$report_big_s" '
   function ms(v, unit) { return unit == "ns" ? v / 1e6 : unit == "us" ? v / 1e3 : unit == "s" ? v * 1e3 : v }
   function row(name, value, goal, met) { printf "| %s | %s | %s | %s |\n", name, value, goal, met == "" ? "-" : met ? "yes" : "NO" }
   function upto(name, value, limit, unit) {
@@ -337,6 +357,14 @@ awk -v start_ms="$(start_or_empty "$work/startup.txt")" -v rss_mb="$(rss_mb "$wo
     upto("kelvo --report of a 10,000-line log --export PNG, process start to picture written", report_ms, 1500, "ms")
     upto("kelvo BOARD --report of a 10,000-line log handed to the window open, start to exit", handover_ms, 200, "ms")
     upto("peak memory of kelvo --export --size 16384x16384 --side both (1 GiB a picture)", export_peak_kb / 1048576, 2.5, "GiB")
+    }
+    if (report_peak_kb != "") {
+      # MB of 1,000,000 bytes, as the 100 MB of the log
+      report_peak_mb = report_peak_kb * 1024 / 1e6
+      row("peak memory of kelvo --report of a 100 MB log --export PNG (MB)", sprintf("%.0f", report_peak_mb), "<= 150",
+          report_peak_mb <= 150)
+      row("kelvo --report of a 100 MB log --export PNG, process start to picture written (s)",
+          sprintf("%.1f", report_big_s), "<= 5", report_big_s <= 5)
     }
     if (growth_kb != "") {
       row("long use: growth after warm-up (KiB)", growth_kb, "<= 256", growth_kb <= 256)

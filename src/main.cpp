@@ -67,24 +67,22 @@ bool RequestOf(const kelvo::CommandLine &cl, kelvo::RemoteRequest &request) {
   std::string text = kelvo::FindTextBytes(cl.find);
   std::string source = cl.find.isEmpty() ? std::string() : "--find";
   if (cl.report) {
-    QByteArray bytes;
+    // After the --find text, decoded where it stands: one copy of it.
+    if (!text.empty())
+      text += '\n';
+    const std::size_t from = text.size();
     QString error;
     const bool input = *cl.report == "-";
-    if (kelvo::ReadReportFile(*cl.report, bytes, error) != kelvo::ReportRead::Read) {
+    if (kelvo::ReadReportFile(*cl.report, text, error) != kelvo::ReportRead::Read) {
       std::fprintf(stderr, "kelvo: cannot read the report %s: %s\n", input ? "on standard input" : cl.report->c_str(),
                    error.toLocal8Bit().constData());
       return false;
     }
-    kelvo::ReportText report =
-        kelvo::ReportTextOf(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (!report.hasText) {
+    if (!kelvo::DecodeInPlace(text, from).hasText) {
       std::fprintf(stderr, "kelvo: cannot read the report %s: it holds no text\n",
                    input ? "on standard input" : cl.report->c_str());
       return false;
     }
-    if (!text.empty())
-      text += '\n';
-    text += report.text;
     source = input ? std::string("standard input") : cl.report->substr(cl.report->find_last_of('/') + 1);
   }
   request.text = std::move(text);

@@ -76,8 +76,10 @@ int ExportHeadless(const CommandLine &cl) {
   SideStr side = cl.side == 'B' ? kBottom : kTop;
   if (marking) {
     session.SetIndex(std::make_shared<const FindIndex>(*state));
-    session.SetText(read.text);
+    session.SetText(std::move(read.text));
     session.MatchNow();
+    // The rows are read: the text, as long as the report, is not drawn.
+    session.SetText({});
     state->Marks.Found = session.Groups();
     for (const FindSession::Line &line : session.Lines())
       rows.push_back({line.color, Latin1(line.text), line.color != 0});

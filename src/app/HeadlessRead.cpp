@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "board/BoardFiles.h"
 #include "board/BoardState.h"
@@ -31,25 +32,24 @@ void PrintPlainLines(std::FILE *to, const QString &text) {
 
 bool ReadTextToRead(const CommandLine &cl, TextToRead &read, std::string &why) {
   read = {};
-  const std::string find = FindTextBytes(cl.find);
-  read.text = find;
-  read.hasText = ReportTextOf(find).hasText;
+  read.text = FindTextBytes(cl.find);
+  read.hasText = ReportTextOf(read.text).hasText;
   if (!cl.report)
     return true;
-  QByteArray bytes;
+  // The report's bytes go after the --find text and are decoded where they
+  // stand: one copy of the text, however long the report.
+  if (!read.text.empty())
+    read.text += '\n';
+  const std::size_t from = read.text.size();
   QString error;
-  if (ReadReportFile(*cl.report, bytes, error) != ReportRead::Read) {
+  if (ReadReportFile(*cl.report, read.text, error) != ReportRead::Read) {
     why = "cannot read the report " + (*cl.report == "-" ? std::string("on standard input") : *cl.report) + ": " +
           error.toLocal8Bit().toStdString();
     return false;
   }
   // UTF-16 with or without its mark, UTF-8, or 8-bit text: as the tester
   // saved it.
-  const ReportText report = ReportTextOf(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  if (!read.text.empty())
-    read.text += '\n';
-  read.text += report.text;
-  read.hasText = read.hasText || report.hasText;
+  read.hasText = DecodeInPlace(read.text, from).hasText || read.hasText;
   return true;
 }
 
@@ -111,8 +111,10 @@ int ReadHeadless(const CommandLine &cl) {
   }
   FindSession session;
   session.SetIndex(std::make_shared<const FindIndex>(*state));
-  session.SetText(read.text);
+  session.SetText(std::move(read.text));
   session.MatchNow();
+  // The rows are read: the text, as long as the report, is no longer needed.
+  session.SetText({});
   const QByteArray json = ReadingJson(FolderPath(folder), session);
   std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -22,22 +23,37 @@ const QByteArray kMagic = QByteArrayLiteral("kelvo-request 1\n");
 // The most each field may hold: a path, the text, a file's name and time.
 constexpr std::int64_t kLongestField[3] = {std::int64_t{1} << 16, kLongestRequest, std::int64_t{1} << 12};
 
-void PutField(QByteArray &out, const std::string &field) {
-  const auto n = static_cast<std::uint32_t>(field.size());
+void PutLength(QByteArray &out, std::size_t size) {
+  const auto n = static_cast<std::uint32_t>(size);
   const char length[4] = {static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
                           static_cast<char>(n)};
   out.append(length, 4);
+}
+
+void PutField(QByteArray &out, const std::string &field) {
+  PutLength(out, field.size());
   out.append(field.data(), static_cast<qsizetype>(field.size()));
+}
+
+// A request as what goes before its text, the text, and what goes after:
+// sent as they stand, a report of 100 MB is not copied once more to join
+// them.
+struct Pieces {
+  QByteArray before, after;
+};
+Pieces PiecesOf(const RemoteRequest &request) {
+  Pieces p{kMagic, {}};
+  PutField(p.before, request.folder);
+  PutLength(p.before, request.text.size());
+  PutField(p.after, request.source);
+  return p;
 }
 
 } // namespace
 
 QByteArray EncodeRequest(const RemoteRequest &request) {
-  QByteArray out = kMagic;
-  PutField(out, request.folder);
-  PutField(out, request.text);
-  PutField(out, request.source);
-  return out;
+  const Pieces p = PiecesOf(request);
+  return p.before + QByteArray::fromRawData(request.text.data(), static_cast<qsizetype>(request.text.size())) + p.after;
 }
 
 Decoded DecodeRequest(const QByteArray &bytes, RemoteRequest &request) {
@@ -128,21 +144,25 @@ HandOver HandOverRequest(const std::string &path, const RemoteRequest &request, 
         return false;
     }
   };
-  const QByteArray bytes = EncodeRequest(request);
-  for (qsizetype sent = 0; sent < bytes.size();) {
-    if (!wait(POLLOUT)) {
-      result.why = QStringLiteral("the open window did not take the request");
-      return result;
+  const Pieces pieces = PiecesOf(request);
+  const std::string_view parts[3] = {
+      std::string_view(pieces.before.constData(), static_cast<std::size_t>(pieces.before.size())), request.text,
+      std::string_view(pieces.after.constData(), static_cast<std::size_t>(pieces.after.size()))};
+  for (const std::string_view bytes : parts) {
+    for (std::size_t sent = 0; sent < bytes.size();) {
+      if (!wait(POLLOUT)) {
+        result.why = QStringLiteral("the open window did not take the request");
+        return result;
+      }
+      const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        continue;
+      if (n <= 0) {
+        result.why = QStringLiteral("the open window went away");
+        return result;
+      }
+      sent += static_cast<std::size_t>(n);
     }
-    const ssize_t n = ::send(fd, bytes.constData() + sent, static_cast<std::size_t>(bytes.size() - sent),
-                             MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN))
-      continue;
-    if (n <= 0) {
-      result.why = QStringLiteral("the open window went away");
-      return result;
-    }
-    sent += n;
   }
   unsigned char status = 0;
   for (;;) {

@@ -159,19 +159,18 @@ void LogFolderWatcher::Take(const std::map<QString, Stamp> &settled) {
   });
   for (const auto &[name, stamp] : order) {
     const QString path = folder_ + QLatin1Char('/') + name;
-    QByteArray bytes;
+    std::string text;
     QString error;
-    if (ReadReportFile(QFile::encodeName(path).toStdString(), bytes, error) != ReportRead::Read) {
+    if (ReadReportFile(QFile::encodeName(path).toStdString(), text, error) != ReportRead::Read) {
       emit Skipped(path, error);
       continue;
     }
-    ReportText text = ReportTextOf(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (!text.hasText) {
+    if (!DecodeInPlace(text).hasText) {
       emit Skipped(path, QStringLiteral("it holds no text"));
       continue;
     }
     const QDateTime written = QDateTime::fromMSecsSinceEpoch(stamp.mtimeNs / 1000000);
-    emit LogRead(path, QString::fromLatin1(text.text.data(), static_cast<qsizetype>(text.text.size())), written);
+    emit LogRead(path, QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())), written);
     return;
   }
 }

@@ -1,5 +1,6 @@
 #include "platform/ReportFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -12,36 +13,48 @@ namespace {
 
 QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-// Reads `fd` to its end, but never more than `longest` bytes.
-ReportRead ReadAll(int fd, QByteArray &bytes, QString &error, std::int64_t longest) {
-  bytes.clear();
-  char buffer[1 << 16];
+// Reads `fd` to its end after bytes[0, from), but never more than
+// `longest` bytes; on failure bytes[0, from) is left. It reads straight into
+// the string's room: a file's size reserved ahead (and one byte more, to see
+// its end) is never outgrown, so the report is never moved while read.
+ReportRead ReadAll(int fd, std::string &bytes, std::size_t from, QString &error, std::int64_t longest) {
+  const std::size_t most = from + static_cast<std::size_t>(longest) + 1; // a byte more tells a longer report
+  auto fail = [&](ReportRead why) {
+    bytes.resize(from);
+    bytes.shrink_to_fit();
+    return why;
+  };
   for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    const std::size_t at = bytes.size();
+    if (at == bytes.capacity())
+      bytes.reserve(at + (std::size_t{1} << 16));
+    const std::size_t room = std::min(bytes.capacity(), most) - at;
+    bytes.resize(at + room);
+    const ssize_t got = ::read(fd, bytes.data() + at, room);
+    bytes.resize(at + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
     if (got == 0)
       return ReportRead::Read;
     if (got < 0) {
       if (errno == EINTR)
         continue;
       error = Reason(errno);
-      return ReportRead::Failed;
+      return fail(ReportRead::Failed);
     }
-    if (bytes.size() + got > longest) {
-      bytes.clear();
+    if (bytes.size() - from > static_cast<std::size_t>(longest)) {
       error = QStringLiteral("it holds more than %1 MiB").arg(longest >> 20);
-      return ReportRead::TooLong;
+      return fail(ReportRead::TooLong);
     }
-    bytes.append(buffer, static_cast<qsizetype>(got));
   }
 }
 
 } // namespace
 
-ReportRead ReadReportFile(const std::string &path, QByteArray &bytes, QString &error, std::int64_t longest) {
+ReportRead ReadReportFile(const std::string &path, std::string &bytes, QString &error, std::int64_t longest) {
+  const std::size_t from = bytes.size();
   if (path == "-") {
     // Standard input is whatever the caller connected; its length is not
     // known before the end, so the limit is kept while reading.
-    return ReadAll(STDIN_FILENO, bytes, error, longest);
+    return ReadAll(STDIN_FILENO, bytes, from, error, longest);
   }
   // Without blocking: opening a named pipe that nobody writes to would wait
   // for a writer.
@@ -65,8 +78,8 @@ ReportRead ReadReportFile(const std::string &path, QByteArray &bytes, QString &e
   } else {
     // An ordinary file reads without waiting; the flag no longer matters.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    bytes.reserve(static_cast<qsizetype>(st.st_size));
-    result = ReadAll(fd, bytes, error, longest);
+    bytes.reserve(from + static_cast<std::size_t>(st.st_size) + 1);
+    result = ReadAll(fd, bytes, from, error, longest);
   }
   ::close(fd);
   return result;

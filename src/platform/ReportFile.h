@@ -4,7 +4,6 @@
 // fill the memory; they are refused before a byte is read.
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <string>
@@ -17,9 +16,11 @@ inline constexpr std::int64_t kLongestReport = std::int64_t{128} << 20;
 
 enum class ReportRead { Read, Refused, TooLong, Failed };
 
-// The bytes of the report at `path` ("-" for standard input). Anything but
-// Read comes with the reason in `error`.
-ReportRead ReadReportFile(const std::string &path, QByteArray &bytes, QString &error,
+// The bytes of the report at `path` ("-" for standard input), after what
+// `bytes` holds already (a text to read before them): the report is never
+// copied to join them. Anything but Read leaves `bytes` as it was, with the
+// reason in `error`; `longest` counts the report's bytes alone.
+ReportRead ReadReportFile(const std::string &path, std::string &bytes, QString &error,
                           std::int64_t longest = kLongestReport);
 
 } // namespace kelvo

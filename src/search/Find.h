@@ -188,8 +188,12 @@ private:
     std::string name;
   };
   // Looked up by views of the text, without copying each word.
-  struct Hash : std::hash<std::string_view> {
+  struct Hash {
     using is_transparent = void;
+    // Not noexcept, so that the tables keep each key's hash beside it: a
+    // word of a report that names nothing walks its bucket without hashing
+    // every key in it again.
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
   };
   template <typename V> using Map = std::unordered_map<std::string, V, Hash, std::equal_to<>>;
 
@@ -204,6 +208,8 @@ private:
   bool AsPin(std::string_view key, bool folded, FindRow &row) const;
   bool AsNet(std::string_view key, bool folded, FindRow &row) const;
   void PinOfPart(const PartRanges *part, std::uint32_t pinNo, FindRow &row) const;
+  // Whether PinOfPart would find anything, without a row to fill.
+  bool HasPin(const PartRanges *part, std::uint32_t pinNo) const;
   void Probe(std::uint32_t number, FindRow &row) const;
 
   Map<PartRanges> parts_, foldedParts_;

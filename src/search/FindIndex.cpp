@@ -144,6 +144,15 @@ void FindIndex::PinOfPart(const PartRanges *part, std::uint32_t pinNo, FindRow &
   SortUnique(row.found.pins);
 }
 
+bool FindIndex::HasPin(const PartRanges *part, std::uint32_t pinNo) const {
+  if (!part)
+    return false;
+  for (std::uint32_t k = part->pins.begin; k < part->pins.end; ++k)
+    if (pinNo_[slots_[k]] == pinNo)
+      return true;
+  return false;
+}
+
 bool FindIndex::AsPin(std::string_view key, bool folded, FindRow &row) const {
   std::string_view part;
   std::uint32_t pinNo = 0;

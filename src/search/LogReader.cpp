@@ -4,6 +4,10 @@
 
 namespace kelvo {
 
+// The words looked for as views of known length: a list of plain literals
+// measures each of them again on every call.
+using namespace std::string_view_literals;
+
 using namespace spelling;
 using reading::TokenKind;
 
@@ -12,6 +16,10 @@ namespace {
 // The most items a range of designators is read as ("R1-R9999" is no range
 // a technician writes).
 constexpr std::uint32_t kLongestRange = 256;
+
+// The most words LogReader remembers as naming nothing: the words a report
+// repeats are met early, and a report of unique words adds no more.
+constexpr std::size_t kMostWordsKnown = 1u << 14;
 
 // Whether `text` is one word: a look-up typed as such.
 bool OneWord(std::string_view text) {
@@ -130,7 +138,10 @@ void LogReader::ReadTokens(bool cell) {
       i = next;
       continue;
     }
-    if (ProbeList(i, next) || PinList(i, next) || WordRange(i, next)) {
+    // A word known to name nothing starts no pin list and is no item; it
+    // may still start a list of probes or a range.
+    const bool nothing = namesNothing_.count(View(t)) != 0;
+    if (ProbeList(i, next) || (!nothing && PinList(i, next)) || WordRange(i, next)) {
       afterItem = true;
       i = next;
       continue;
@@ -142,11 +153,26 @@ void LogReader::ReadTokens(bool cell) {
     for (std::size_t k = i; first && k-- > 0;)
       first = tokens_[k].kind != TokenKind::Word;
     const bool probePlace = first || t.column || (cell && words == 1) || afterItem;
-    afterItem = Word(t, probePlace);
-    if (!afterItem)
+    afterItem = !nothing && Word(t, probePlace);
+    if (!afterItem) {
+      if (!nothing)
+        KnowNamesNothing(View(t));
       Other(t);
+    }
     ++i;
   }
+}
+
+// After Word found nothing in `w`. Only where that holds in any place: a
+// "#5" is a probe in some places and a counter in others, and a word that
+// could be a part may start a pin list. Numbers are rarely met twice and
+// cost little.
+void LogReader::KnowNamesNothing(std::string_view w) {
+  std::uint32_t n = 0;
+  if (namesNothing_.size() >= kMostWordsKnown || w.size() > kLongestItemWord || AllDigits(w) ||
+      (w.front() == '#' && WholeNumber(w.substr(1), n)) || PartLike(w))
+    return;
+  namesNothing_.insert(w);
 }
 
 bool LogReader::Serial(std::size_t i, std::size_t &next) {
@@ -252,9 +278,8 @@ bool LogReader::Range(std::size_t b, std::string_view from, std::string_view to,
   return true;
 }
 
-// One word alone: the board's names first, exactly, then without regard to
-// case, then the spellings of several items in one word, then what is in
-// the form of an item though this board lacks it.
+// One word alone. A word that was one item before is that item again, by
+// one look-up: in a long report the same names come on many lines.
 bool LogReader::Word(const Token &t, bool probePlace) {
   const std::string_view w = View(t);
   if (w.size() > kLongestItemWord)
@@ -263,51 +288,63 @@ bool LogReader::Word(const Token &t, bool probePlace) {
   if (!alone_ && AllDigits(w))
     return false;
   Begin(t.begin);
+  if (const auto known = itemOfWord_.find(w); known != itemOfWord_.end()) {
+    Mention(known->second, t.begin, t.end);
+    return true;
+  }
+  const Made made = ReadWord(t, w, probePlace);
+  if (made == Made::OneItem && itemOfWord_.size() < kMostWordsKnown)
+    itemOfWord_.emplace(w, lineRows_.back());
+  return made != Made::Nothing;
+}
+
+// The board's names first, exactly, then without regard to case, then the
+// spellings of several items in one word, then what is in the form of an
+// item though this board lacks it.
+LogReader::Made LogReader::ReadWord(const Token &t, std::string_view w, bool probePlace) {
   std::uint32_t n = 0;
   std::string_view part;
   if (index_.Part(w, false)) {
     AddPart(w, t.begin, t.end);
-    return true;
+    return Made::OneItem;
   }
-  if (PinForm(w, part, n) && !index_.Exactly(FindKind::Pin, w).found.Empty()) {
+  if (PinForm(w, part, n) && index_.HasPin(index_.Part(part, false), n)) {
     AddPin(part, n, t.begin, t.end);
-    return true;
+    return Made::OneItem;
   }
   if (AddNet(w, !alone_, t.begin, t.end))
-    return true;
+    return Made::OneItem;
+  // Whether "#5" is a probe or a counter depends on where it stands: it is
+  // never known as one item.
   const bool hash = w.front() == '#' && WholeNumber(w.substr(1), n);
   if (hash && !probePlace)
-    return false; // a counter
+    return Made::Nothing; // a counter
   if (hash || (alone_ && WholeNumber(w, n)) || GluedProbe(w, n)) {
     AddProbe(n, t.begin, t.end);
-    return true;
+    return Made::More;
   }
   FoldInto(folded_, w);
   if (index_.Part(folded_, true)) {
     AddPart(w, t.begin, t.end);
-    return true;
+    return Made::OneItem;
   }
-  if (PinForm(w, part, n) && index_.AnyCasePart(part)) {
-    FindRow probe;
-    index_.PinOfPart(index_.AnyCasePart(part), n, probe);
-    if (!probe.found.Empty()) {
-      AddPin(part, n, t.begin, t.end);
-      return true;
-    }
+  if (PinForm(w, part, n) && index_.HasPin(index_.AnyCasePart(part), n)) {
+    AddPin(part, n, t.begin, t.end);
+    return Made::OneItem;
   }
   if (AddNet(folded_, !alone_, t.begin, t.end))
-    return true;
+    return Made::OneItem;
   if (InWordList(t, w))
-    return true;
+    return Made::More;
   if (PinForm(w, part, n) && PartLike(part)) {
     AddPin(part, n, t.begin, t.end);
-    return true;
+    return Made::OneItem;
   }
   if (LikelyDesignator(w)) {
     AddPart(w, t.begin, t.end);
-    return true;
+    return Made::OneItem;
   }
-  return false;
+  return Made::Nothing;
 }
 
 // Several items in one word: "U4.10/11", "C8/C9", "R31-R33", "R31..R33",
@@ -315,7 +352,7 @@ bool LogReader::Word(const Token &t, bool probePlace) {
 bool LogReader::InWordList(const Token &t, std::string_view w) {
   const std::size_t b = t.begin;
   // A range.
-  for (std::string_view mark : {"..", "~", "-"}) {
+  for (std::string_view mark : {".."sv, "~"sv, "-"sv}) {
     const std::size_t at = w.find(mark);
     if (at != std::string_view::npos && at > 0 && Range(b, w.substr(0, at), w.substr(at + mark.size()), t.end))
       return true;
@@ -420,6 +457,10 @@ void LogReader::Add(char kind, std::string_view item, std::size_t b, std::size_t
     result_.rows.push_back(std::move(row));
     tally_.push_back({});
   }
+  Mention(k, b, e);
+}
+
+void LogReader::Mention(std::uint32_t k, std::size_t b, std::size_t e) {
   FindRow &row = result_.rows[k];
   ++row.times;
   if ((row.lines.empty() || row.lines.back() != line_) && row.lines.size() < kMostLinesListed)

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "search/Find.h"
@@ -57,6 +58,10 @@ private:
   bool PinList(std::size_t i, std::size_t &next);
   bool WordRange(std::size_t i, std::size_t &next);
   bool Word(const Token &t, bool probePlace);
+  // What a word made the first time: nothing, one item (the same wherever
+  // it stands), or more (a probe, which depends on the place, or several).
+  enum class Made : std::uint8_t { Nothing, OneItem, More };
+  Made ReadWord(const Token &t, std::string_view w, bool probePlace);
   bool InWordList(const Token &t, std::string_view w);
   bool Range(std::size_t b, std::string_view from, std::string_view to, std::size_t e);
   void Other(const Token &t);
@@ -77,6 +82,8 @@ private:
   void AddPin(std::string_view part, std::uint32_t pinNo, std::size_t b, std::size_t e);
   void AddProbe(std::uint32_t number, std::size_t b, std::size_t e);
   bool AddNet(std::string_view name, bool context, std::size_t b, std::size_t e);
+  // One more mention of row `k`, the text from b to e.
+  void Mention(std::uint32_t k, std::size_t b, std::size_t e);
   void AddSpan(std::vector<TextSpan> &spans, std::size_t b, std::size_t e, std::uint32_t row);
   void Finish();
 
@@ -104,6 +111,14 @@ private:
   std::vector<Tally> tally_;
   // Words that named nothing: listed at that place of others, or not listed.
   std::unordered_map<std::string_view, std::uint32_t> seen_;
+  // Words known to name nothing wherever they stand (neither alone nor as
+  // the part of a pin list): most words of a long report ("STEP",
+  // "measured", "PASS") come again on every line, and the first time costs
+  // a score of look-ups. At most kMostWordsKnown of them.
+  std::unordered_set<std::string_view> namesNothing_;
+  // Words that were one item, by its row; at most kMostWordsKnown.
+  std::unordered_map<std::string_view, std::uint32_t> itemOfWord_;
+  void KnowNamesNothing(std::string_view w);
 };
 
 } // namespace kelvo

@@ -5,24 +5,24 @@
 namespace kelvo {
 namespace {
 
-void Put(std::string &out, std::uint32_t c) { out.push_back(c <= 0xFF ? static_cast<char>(c) : kNoCharacter); }
+char Byte(std::uint32_t c) { return c <= 0xFF ? static_cast<char>(c) : kNoCharacter; }
 
-void FromUtf16(std::string_view b, bool little, std::string &out) {
-  out.reserve(b.size() / 2);
-  for (std::size_t i = 0; i + 1 < b.size(); i += 2) {
-    const auto lo = static_cast<unsigned char>(b[i + (little ? 0 : 1)]);
-    const auto hi = static_cast<unsigned char>(b[i + (little ? 1 : 0)]);
+// Decoding in place: a character never takes more bytes as 8-bit text than
+// it did in the file, so what is written never overtakes what is still to
+// be read. Each returns the end of what it wrote.
+std::size_t FromUtf16(std::string &t, std::size_t in, std::size_t out, bool little) {
+  std::uint32_t previous = 0; // kept here: its bytes may have been written over
+  for (; in + 1 < t.size(); in += 2) {
+    const auto lo = static_cast<unsigned char>(t[in + (little ? 0 : 1)]);
+    const auto hi = static_cast<unsigned char>(t[in + (little ? 1 : 0)]);
     const std::uint32_t u = lo | (hi << 8);
     // A surrogate pair is one character: its second half adds nothing.
-    if (u >= 0xDC00 && u <= 0xDFFF && i >= 2) {
-      const auto plo = static_cast<unsigned char>(b[i - 2 + (little ? 0 : 1)]);
-      const auto phi = static_cast<unsigned char>(b[i - 2 + (little ? 1 : 0)]);
-      const std::uint32_t p = plo | (phi << 8);
-      if (p >= 0xD800 && p <= 0xDBFF)
-        continue;
-    }
-    Put(out, u);
+    const bool second = u >= 0xDC00 && u <= 0xDFFF && previous >= 0xD800 && previous <= 0xDBFF;
+    previous = u;
+    if (!second)
+      t[out++] = Byte(u);
   }
+  return out;
 }
 
 // The length of the UTF-8 sequence at `i` and its character; 0 when it is
@@ -74,19 +74,15 @@ bool LooksUtf8(std::string_view b) {
   return beyond;
 }
 
-void FromUtf8(std::string_view b, std::string &out) {
-  out.reserve(b.size());
+std::size_t FromUtf8(std::string &t, std::size_t in, std::size_t out) {
+  const std::string_view b(t);
   std::uint32_t c = 0;
-  for (std::size_t i = 0; i < b.size();) {
-    const std::size_t n = Utf8At(b, i, c);
-    if (n == 0) {
-      out.push_back(kNoCharacter);
-      ++i;
-      continue;
-    }
-    Put(out, c);
-    i += n;
+  while (in < b.size()) {
+    const std::size_t n = Utf8At(b, in, c);
+    t[out++] = n == 0 ? kNoCharacter : Byte(c);
+    in += n == 0 ? 1 : n;
   }
+  return out;
 }
 
 // UTF-16 without a mark: most characters of a log are ASCII, whose high
@@ -105,30 +101,32 @@ bool LooksUtf16(std::string_view b, bool &little) {
 
 } // namespace
 
-ReportText ReportTextOf(std::string_view bytes) {
-  ReportText r;
+TextKind DecodeInPlace(std::string &text, std::size_t from) {
+  TextKind r;
+  const std::string_view bytes = std::string_view(text).substr(std::min(from, text.size()));
   bool little = false;
+  std::size_t end = text.size();
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
     r.encoding = TextEncoding::Utf8;
-    FromUtf8(bytes.substr(3), r.text);
+    end = FromUtf8(text, from + 3, from);
   } else if (bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")) {
     little = bytes[0] == '\xFF';
     r.encoding = little ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
-    FromUtf16(bytes.substr(2), little, r.text);
+    end = FromUtf16(text, from + 2, from, little);
   } else if (LooksUtf16(bytes, little)) {
     r.encoding = little ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
-    FromUtf16(bytes, little, r.text);
+    end = FromUtf16(text, from, from, little);
   } else if (LooksUtf8(bytes)) {
     r.encoding = TextEncoding::Utf8;
-    FromUtf8(bytes, r.text);
-  } else {
-    r.text.assign(bytes);
+    end = FromUtf8(text, from, from);
   }
+  text.resize(end);
   // Text has something to read, and few control characters: a picture or a
   // program has them everywhere. A decoded character beyond Latin-1 is
   // text, though its byte is a control.
   std::size_t graphic = 0, control = 0;
-  for (char ch : r.text) {
+  for (std::size_t i = std::min(from, text.size()); i < text.size(); ++i) {
+    const char ch = text[i];
     const auto c = static_cast<unsigned char>(ch);
     if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' &&
         (ch != kNoCharacter || r.encoding == TextEncoding::Latin1))
@@ -136,7 +134,16 @@ ReportText ReportTextOf(std::string_view bytes) {
     else if (c > 0x20 && c != 0x7F && c != 0xA0)
       ++graphic;
   }
-  r.hasText = graphic > 0 && control * 10 <= r.text.size();
+  r.hasText = graphic > 0 && control * 10 <= text.size() - std::min(from, text.size());
+  return r;
+}
+
+ReportText ReportTextOf(std::string_view bytes) {
+  ReportText r;
+  r.text.assign(bytes);
+  const TextKind kind = DecodeInPlace(r.text);
+  r.encoding = kind.encoding;
+  r.hasText = kind.hasText;
   return r;
 }
 

@@ -6,6 +6,10 @@
 
 namespace kelvo {
 
+// The words looked for as views of known length: a list of plain literals
+// measures each of them again on every call.
+using namespace std::string_view_literals;
+
 namespace spelling {
 
 bool WholeNumber(std::string_view s, std::uint32_t &value) {
@@ -60,7 +64,7 @@ bool PackageCode(std::string_view w) {
     ++i;
   const std::string_view letters = w.substr(0, i), digits = w.substr(i);
   // Packages named by their family and pin count: "QFN16", "SOT23", "TO92".
-  for (std::string_view family : {"QFN", "DFN", "SOT", "SOD", "SOP", "QFP", "BGA", "LGA", "TO"})
+  for (std::string_view family : {"QFN"sv, "DFN"sv, "SOT"sv, "SOD"sv, "SOP"sv, "QFP"sv, "BGA"sv, "LGA"sv, "TO"sv})
     if (letters == family && AllDigits(digits))
       return true;
   if (i < 1 || i > 2)
@@ -78,7 +82,7 @@ bool LikelyDesignator(std::string_view w) {
 }
 
 bool ProbeWord(std::string_view w) {
-  for (std::string_view p : {"probe", "probes", "nail", "nails", "node", "nodes", "tp"})
+  for (std::string_view p : {"probe"sv, "probes"sv, "nail"sv, "nails"sv, "node"sv, "nodes"sv, "tp"sv})
     if (IsWord(w, p))
       return true;
   return false;
@@ -98,7 +102,7 @@ bool Starts(std::string_view w, std::string_view lower, std::string_view &rest) 
 
 bool GluedProbe(std::string_view w, std::uint32_t &number) {
   std::string_view rest;
-  for (std::string_view p : {"probe", "nail", "node", "tp"})
+  for (std::string_view p : {"probe"sv, "nail"sv, "node"sv, "tp"sv})
     if (Starts(w, p, rest)) {
       if (!rest.empty() && rest.front() == '#')
         rest.remove_prefix(1);
@@ -116,7 +120,7 @@ bool GluedProbe(std::string_view w, std::uint32_t &number) {
 bool PinWord(std::string_view w) {
   if (!w.empty() && w.back() == '#')
     w.remove_suffix(1);
-  for (std::string_view p : {"pin", "pins", "pad", "pads", "ball", "balls"})
+  for (std::string_view p : {"pin"sv, "pins"sv, "pad"sv, "pads"sv, "ball"sv, "balls"sv})
     if (IsWord(w, p))
       return true;
   return false;
@@ -125,7 +129,7 @@ bool PinWord(std::string_view w) {
 bool GluedPin(std::string_view w, std::uint32_t &pinNo) {
   std::string_view rest;
   bool glued = false;
-  for (std::string_view p : {"pin", "pad", "ball"})
+  for (std::string_view p : {"pin"sv, "pad"sv, "ball"sv})
     if (Starts(w, p, rest)) {
       glued = true;
       break;
@@ -150,11 +154,11 @@ Verdict VerdictOf(std::string_view w) {
     return Verdict::Pass;
   if (w == "NG")
     return Verdict::Fail;
-  for (std::string_view p : {"pass", "passed", "good"})
+  for (std::string_view p : {"pass"sv, "passed"sv, "good"sv})
     if (IsWord(w, p))
       return Verdict::Pass;
-  for (std::string_view f :
-       {"fail", "failed", "failure", "nogo", "error", "open", "opens", "short", "shorts", "shorted"})
+  for (std::string_view f : {"fail"sv, "failed"sv, "failure"sv, "nogo"sv, "error"sv, "open"sv, "opens"sv, "short"sv,
+                             "shorts"sv, "shorted"sv})
     if (IsWord(w, f))
       return Verdict::Fail;
   return Verdict::None;
@@ -163,14 +167,15 @@ Verdict VerdictOf(std::string_view w) {
 bool SerialLabel(std::string_view w) {
   if (!w.empty() && (w.back() == '#' || w.back() == ':'))
     w.remove_suffix(1);
-  for (std::string_view p : {"sn", "s/n", "s.n", "serial", "serialno", "serialnumber", "serial-no", "serial_no"})
+  for (std::string_view p :
+       {"sn"sv, "s/n"sv, "s.n"sv, "serial"sv, "serialno"sv, "serialnumber"sv, "serial-no"sv, "serial_no"sv})
     if (IsWord(w, p))
       return true;
   return false;
 }
 
 bool SerialFiller(std::string_view w) {
-  for (std::string_view p : {"no", "no.", "nr", "nr.", "number", "#", ":", "=", "no:", "number:"})
+  for (std::string_view p : {"no"sv, "no."sv, "nr"sv, "nr."sv, "number"sv, "#"sv, ":"sv, "="sv, "no:"sv, "number:"sv})
     if (IsWord(w, p))
       return true;
   return false;

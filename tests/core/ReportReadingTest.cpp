@@ -44,6 +44,19 @@ TEST_P(ReportTextTable, ReadsTheBytesAsText) {
   EXPECT_EQ(r.hasText, GetParam().hasText);
 }
 
+// Decoded where the bytes stand, after a text that stays as it is (what
+// --find gave): the same text, and what is told is of the report alone.
+TEST_P(ReportTextTable, DecodesInPlaceAfterWhatStandsBefore) {
+  for (const std::string before : {"", "U4.10 \x01\x02\n"}) {
+    SCOPED_TRACE("before: " + std::to_string(before.size()) + " bytes");
+    std::string text = before + GetParam().bytes;
+    const TextKind kind = DecodeInPlace(text, before.size());
+    EXPECT_EQ(text, before + GetParam().text);
+    EXPECT_EQ(kind.encoding, GetParam().encoding);
+    EXPECT_EQ(kind.hasText, GetParam().hasText);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Encodings, ReportTextTable,
     ::testing::Values(
@@ -71,6 +84,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "R\x1A"
                  "5",
                  TextEncoding::Utf16LE, true},
+        // Its first half written over before the second is read: UTF-16 BE
+        // without a mark, the pair first.
+        TextCase{"Utf16BeSurrogatePairFirst", "\xD8\x3D\xDE\x01" + Utf16("R5 FAIL", false), "\x1AR5 FAIL",
+                 TextEncoding::Utf16BE, true},
+        TextCase{"Utf8FourBytesAndAStrayByte",
+                 "\xEF\xBB\xBF"
+                 "A\xF0\x9F\x98\x80"
+                 "B\xFF",
+                 "A\x1A"
+                 "B\x1A",
+                 TextEncoding::Utf8, true},
         TextCase{"Empty", "", "", TextEncoding::Latin1, false},
         TextCase{"OnlyWhiteSpace", " \r\n\t ", " \r\n\t ", TextEncoding::Latin1, false},
         TextCase{"MarkAndNothing", "\xFF\xFE", "", TextEncoding::Utf16LE, false},
@@ -106,6 +130,37 @@ TEST(ReportReading, SpansOfTheWordsThatMadeEachRow) {
   EXPECT_EQ(r.unnamed[0].row, kNoRow);
   EXPECT_EQ(r.rows[1].written, "U4 pins 10, 11");
   EXPECT_EQ(r.rows[0].lines, (std::vector<std::uint32_t>{1}));
+}
+
+// A word is read afresh where its place matters: a counter ("Job #77") is
+// a probe first on its line and the other way round, and a number in prose
+// is the part "100" at the head of a pin list. Each row with the lines it
+// stands on.
+TEST(ReportReading, AWordIsReadAgainWhereItsPlaceMatters) {
+  BoardDescription b;
+  b.Pins = {MakePin("100", 2, 0, 0, "T", "N1", 77)};
+  b.Nails = {MakeNail(77, 0, 0, "T")};
+  b.Parts = {MakePart("100", -5, -5, 5, 5, "T")};
+  auto s = test::StateOf(b, 1024);
+  const FindIndex index(*s);
+  struct Case {
+    const char *text;
+    std::vector<std::string> rows;
+  };
+  for (const Case &c : {Case{"Job #77 started\n#77 FAIL", {"probe 77: 2"}},
+                        Case{"#77 FAIL\nJob #77 started\n#77 PASS", {"probe 77: 1 3"}},
+                        Case{"step 100 done\n100 pin 2 FAIL", {"pin 100.2: 2"}},
+                        Case{"100.2 FAIL\nstep 100 done\n100.2 PASS\n100 pin 2", {"pin 100.2: 1 3 4"}}}) {
+    SCOPED_TRACE(c.text);
+    const FindResult r = index.Find(c.text);
+    std::vector<std::string> rows;
+    for (const FindRow &row : r.rows) {
+      rows.push_back(std::string(KindName(row.kind)) + " " + row.item + ":");
+      for (std::uint32_t line : row.lines)
+        rows.back() += " " + std::to_string(line);
+    }
+    EXPECT_EQ(rows, c.rows);
+  }
 }
 
 // The summary's numbers, and what is drawn until the user says otherwise:

@@ -86,7 +86,7 @@ private slots:
     QFETCH(int, outcome);
     QFETCH(int, size);
     const std::string full = path.startsWith(u'/') ? path.toStdString() : Path(path.toLatin1().constData());
-    QByteArray bytes;
+    std::string bytes;
     QString error;
     const ReportRead read = ReadReportFile(full, bytes, error, 4096);
     QCOMPARE(int(read), outcome);
