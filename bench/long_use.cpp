@@ -365,8 +365,10 @@ int main(int argc, char **argv) {
     }
     malloc_trim(0);
     const long rss = ResidentKb();
-    std::printf("round %d rss_kb %ld heap_kb %ld slowest_ms %.1f\n", round, rss, HeapKb(),
-                static_cast<double>(clock.TakeRoundSlowest().ns) / 1e6);
+    std::printf("round %d rss_kb %ld heap_kb %ld slowest_ms %.1f anon_kb %ld file_kb %ld threads %ld\n", round, rss,
+                HeapKb(), static_cast<double>(clock.TakeRoundSlowest().ns) / 1e6,
+                kelvo::bench::detail::StatusKb("RssAnon"), kelvo::bench::detail::StatusKb("RssFile"),
+                kelvo::bench::detail::StatusKb("Threads"));
     std::fflush(stdout);
     if (round == kWarmUpRounds)
       warm = rss;

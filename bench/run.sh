@@ -144,24 +144,27 @@ done
 
 # --- a tester's log of 10,000 lines handed to the window open: the second
 # process's start to its exit with the rows' status
-env DISPLAY="$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" "$build/kelvo" "$work/program" >/dev/null 2>&1 &
-window_pid=$!
-for _ in $(seq 200); do
-  [[ -S "$work/kelvo-window" ]] && break
-  sleep 0.05
-done
+# (it needs the start-up part's screen)
 : >"$work/handover.txt"
-for _ in $(seq "$reps"); do
-  t0=$(date +%s%N)
-  status=0
-  env -u DISPLAY XDG_RUNTIME_DIR="$work" "$build/kelvo" "$work/program" --report "$work/log.txt" \
-    2>>"$work/export.err" || status=$?
-  t1=$(date +%s%N)
-  [[ $status -eq 0 || $status -eq 3 ]] || { echo "the hand-over ended with $status" >&2; cat "$work/export.err" >&2; exit 1; }
-  echo $(((t1 - t0) / 1000000)) >>"$work/handover.txt"
-done
-kill "$window_pid" 2>/dev/null || true
-wait "$window_pid" 2>/dev/null || true
+if [[ -n "${display:-}" ]] && want export; then
+  env DISPLAY="$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" "$build/kelvo" "$work/program" >/dev/null 2>&1 &
+  window_pid=$!
+  for _ in $(seq 200); do
+    [[ -S "$work/kelvo-window" ]] && break
+    sleep 0.05
+  done
+  for _ in $(seq "$reps"); do
+    t0=$(date +%s%N)
+    status=0
+    env -u DISPLAY XDG_RUNTIME_DIR="$work" "$build/kelvo" "$work/program" --report "$work/log.txt" \
+      2>>"$work/export.err" || status=$?
+    t1=$(date +%s%N)
+    [[ $status -eq 0 || $status -eq 3 ]] || { echo "the hand-over ended with $status" >&2; cat "$work/export.err" >&2; exit 1; }
+    echo $(((t1 - t0) / 1000000)) >>"$work/handover.txt"
+  done
+  kill "$window_pid" 2>/dev/null || true
+  wait "$window_pid" 2>/dev/null || true
+fi
 
 # --- the headless export at its largest, both sides: its peak resident
 # memory (one picture of 16384 x 16384 is 1 GiB; at most two are alive)
@@ -281,7 +284,7 @@ awk -v start_ms="$(start_or_empty "$work/startup.txt")" -v rss_mb="$(rss_mb "$wo
       } else if (b == "BM_ExportPng") {
         upto("picture as shown saved to PNG (BM_ExportPng)", t[b], 300, "ms")
       } else if (b ~ /^BM_EncodePng/) {
-        row("PNG encoding alone of the full board's picture (" b ")", sprintf("%.3g ms", t[b]), "yardstick", "")
+        row("PNG encoding alone of the full board picture (" b ")", sprintf("%.3g ms", t[b]), "yardstick", "")
       } else if (b == "BM_ExportPdf") {
         upto("vector PDF page of a full board, 10,000 found pins (BM_ExportPdf)", t[b], 1000, "ms")
         upto("size of that PDF (BM_ExportPdf)", mb[b], 20, "MB")
