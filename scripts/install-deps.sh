@@ -20,7 +20,7 @@ case "${1:-run}" in
   test)
     packages=("${run[@]}" "${package[@]}" "${display[@]}" git clang-format libgtest-dev libgmock-dev
       libbenchmark-dev xdotool x11-utils xclip imagemagick openbox poppler-utils lintian desktop-file-utils appstream
-      librsvg2-bin time postgresql clang libclang-rt-dev)
+      librsvg2-bin time postgresql clang libclang-rt-dev valgrind)
     ;;
   *)
     echo "usage: $0 [run|package|test|display]" >&2
