@@ -49,11 +49,14 @@ void ShapeStamps::SetRatio(double ratio) {
   Clear();
   stamping_ = false;
   num_ = den_ = 1;
+  shift_ = 0;
   for (std::int64_t den : {1, 2, 4, 8}) {
     const double num = ratio * static_cast<double>(den);
     if (num >= 1 && num <= 64 && num == std::floor(num)) {
       num_ = static_cast<std::int64_t>(num);
       den_ = den;
+      while ((std::int64_t{1} << shift_) < den)
+        ++shift_;
       stamping_ = true;
       break;
     }
@@ -65,8 +68,7 @@ const ShapeStamps::Stamp *ShapeStamps::Find(StampShape shape, std::int64_t left,
   if (!stamping_ || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || penWidth < 1 || penWidth > 2)
     return nullptr;
   // Where within a device pixel the corner lands repeats every den_ logical pixels.
-  const int phaseX = static_cast<int>((left % den_ + den_) % den_),
-            phaseY = static_cast<int>((top % den_ + den_) % den_);
+  const int phaseX = static_cast<int>(left & (den_ - 1)), phaseY = static_cast<int>(top & (den_ - 1));
   const std::uint64_t key = Key(shape, width, height, penWidth, phaseX, phaseY);
   if (last_ && key == lastKey_) {
     Touch(*last_);
