@@ -358,7 +358,8 @@ awk -v start_ms="$(start_or_empty "$work/startup.txt")" -v rss_mb="$(rss_mb "$wo
     if (export_ms != "") {
     upto("kelvo --export of a full board, process start to picture written", export_ms, 1000, "ms")
     upto("kelvo --report of a 10,000-line log --export PNG, process start to picture written", report_ms, 1500, "ms")
-    upto("kelvo BOARD --report of a 10,000-line log handed to the window open, start to exit", handover_ms, 200, "ms")
+    if (handover_ms != "") # only with the screen of the start-up part
+      upto("kelvo BOARD --report of a 10,000-line log handed to the window open, start to exit", handover_ms, 200, "ms")
     upto("peak memory of kelvo --export --size 16384x16384 --side both (1 GiB a picture)", export_peak_kb / 1048576, 2.5, "GiB")
     }
     if (report_peak_kb != "") {
