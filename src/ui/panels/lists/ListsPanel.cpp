@@ -1,4 +1,5 @@
 #include "ui/panels/lists/ListsPanel.h"
+#include "ui/panels/RowTable.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -159,20 +160,13 @@ ListsPanel::ListsPanel(QWidget *parent) : QDockWidget(QStringLiteral("Lists"), p
   for (ListKind kind : kKinds) {
     const auto k = static_cast<std::size_t>(kind);
     auto *model = new BoardListModel(kind, this);
-    auto *view = new QTableView(tabs_);
-    view->setObjectName(QString::fromLatin1(kViewNames[k]));
-    view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setWordWrap(false);
+    QTableView *view =
+        MakeRowTable(tabs_, QString::fromLatin1(kViewNames[k]), model, QAbstractItemView::ExtendedSelection);
     view->setSortingEnabled(true);
     view->sortByColumn(0, Qt::AscendingOrder);
-    view->verticalHeader()->hide();
     // Rows of one height, so that tens of thousands of them stay quick.
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-    view->horizontalHeader()->setStretchLastSection(true);
     // Fixed widths: measuring tens of thousands of rows would hold up the
     // panel's opening.
     for (int c = 0; c < model->columnCount(); ++c)

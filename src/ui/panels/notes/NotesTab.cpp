@@ -10,6 +10,7 @@
 
 #include "search/BoardLists.h"
 #include "ui/dialogs/MessageBoxes.h"
+#include "ui/panels/RowTable.h"
 
 namespace kelvo {
 
@@ -110,21 +111,10 @@ QVariant NotesModel::headerData(int section, Qt::Orientation orientation, int ro
 
 NotesTab::NotesTab(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("notesTab"));
-  problem_ = new QLabel(this);
-  problem_->setObjectName(QStringLiteral("notesProblem"));
-  problem_->setTextFormat(Qt::PlainText);
-  problem_->setWordWrap(true);
+  problem_ = MakeTableNote(this, QStringLiteral("notesProblem"));
   problem_->hide();
   model_ = new NotesModel(this);
-  view_ = new QTableView(this);
-  view_->setObjectName(QStringLiteral("notesList"));
-  view_->setModel(model_);
-  view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  view_->setSelectionMode(QAbstractItemView::SingleSelection);
-  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view_->setWordWrap(false);
-  view_->verticalHeader()->hide();
-  view_->horizontalHeader()->setStretchLastSection(true);
+  view_ = MakeRowTable(this, QStringLiteral("notesList"), model_);
   view_->setColumnWidth(0, 90);
   view_->setColumnWidth(1, 60);
   view_->setColumnWidth(2, 160);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ui/dialogs/MessageBoxes.h"
+#include "ui/panels/RowTable.h"
 
 namespace kelvo {
 
@@ -85,21 +86,10 @@ QVariant UnitsModel::headerData(int section, Qt::Orientation orientation, int ro
 
 UnitsTab::UnitsTab(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("unitsTab"));
-  problem_ = new QLabel(this);
-  problem_->setObjectName(QStringLiteral("unitsProblem"));
-  problem_->setTextFormat(Qt::PlainText);
-  problem_->setWordWrap(true);
+  problem_ = MakeTableNote(this, QStringLiteral("unitsProblem"));
   problem_->hide();
   model_ = new UnitsModel(this);
-  view_ = new QTableView(this);
-  view_->setObjectName(QStringLiteral("unitsList"));
-  view_->setModel(model_);
-  view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  view_->setSelectionMode(QAbstractItemView::SingleSelection);
-  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view_->setWordWrap(false);
-  view_->verticalHeader()->hide();
-  view_->horizontalHeader()->setStretchLastSection(true);
+  view_ = MakeRowTable(this, QStringLiteral("unitsList"), model_);
   view_->installEventFilter(this);
   connect(view_, &QTableView::clicked, this, [this](const QModelIndex &index) {
     if (const Unit *u = model_->Row(index.row()))
