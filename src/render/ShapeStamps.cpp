@@ -112,17 +112,8 @@ void ShapeStamps::NewPass() {
   usedLastPass_ = usedThisPass_;
   usedThisPass_ = 0;
   ++pass_;
-  if (entries_.size() <= 2 * usedLastPass_ + 256)
-    return;
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.lastPass + 1 < pass_) {
-      bytes_ -= EntryBytes(it->second);
-      it = entries_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  last_ = nullptr;
+  if (entries_.size() > 2 * usedLastPass_ + 256)
+    DropUnused();
 }
 
 // Over the count or the budget within a pass: what this pass and the one
